@@ -1,0 +1,72 @@
+// The stop reports a runtime error: exit status, standard error, and a debug run's error log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/runtime_error.h"
+#include "frame/engine_state.h"
+#include "frame/program_stop.h"
+
+namespace kestrum {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class ProgramStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("kestrum-stop-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder;
+};
+
+TEST_F(ProgramStopTest, RuntimeErrorEndsWithItsCodeAndTellsIt) {
+  EXPECT_EXIT(failWithError(9), ::testing::ExitedWithCode(9), "runtime error 9");
+}
+
+TEST_F(ProgramStopTest, PlainEndExitsWithZero) {
+  EXPECT_EXIT(endProgram(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramStopTest, DebugRunWritesTheFiveLineReport) {
+  auto run = [] {
+    engine.debugMode = 1;
+    reportLine(3, 12);
+    failWithError(9);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "");
+  EXPECT_EQ(readFile(folder / "ErrorLog.txt"), "-End On Line\r\n9\r\n11\r\n12\r\n3\r\n");
+}
+
+TEST_F(ProgramStopTest, ReportNumbersUseTwoSignificantDigits) {
+  auto run = [] {
+    engine.debugMode = 1;
+    reportLine(1, 123);
+    endProgram();
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile(folder / "ErrorLog.txt"), "-End On Line\r\n0\r\n1.2e+02\r\n1.2e+02\r\n1\r\n");
+}
+
+TEST_F(ProgramStopTest, NonDebugRunLeavesNoLog) {
+  EXPECT_EXIT(failWithError(8), ::testing::ExitedWithCode(8), "runtime error 8");
+  EXPECT_FALSE(std::filesystem::exists(folder / "ErrorLog.txt"));
+}
+
+}  // namespace
+}  // namespace kestrum
