@@ -2,5 +2,16 @@
 // namespace kestrum. Numbers are doubles, texts BasicString, arrays BasicArray.
 #pragma once
 
+// Core values: text, number text, arrays, math and random numbers.
+#include "core/basic_array.h"
 #include "core/basic_string.h"
+#include "core/math_functions.h"
+#include "core/number_text.h"
+#include "core/random_numbers.h"
+#include "core/string_functions.h"
+
+// The frame: the stop, errors and line reports.
 #include "frame/program_stop.h"
+
+// Path finding.
+#include "path/find_path.h"
