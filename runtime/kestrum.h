@@ -13,5 +13,9 @@
 // The frame: the stop, errors and line reports.
 #include "frame/program_stop.h"
 
+// Networking: the lobby and its messages, and HTTP downloads.
+#include "net/http_fetch.h"
+#include "net/net_commands.h"
+
 // Path finding.
 #include "path/find_path.h"
