@@ -19,16 +19,8 @@ namespace {
 using testing::encoded;
 using testing::frame;
 using testing::RawPeer;
+using testing::awaitMessage;
 using testing::text;
-
-std::string awaitMessage(NetworkRecord& net, const std::string& id) {
-  for (int round = 0; round < 400; ++round) {
-    BasicString got = receiveMessage(net, BasicString(id.c_str()));
-    if (got.length > 0) return text(got);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return "";
-}
 
 class HostilePeerTest : public ::testing::Test {
  protected:

@@ -17,17 +17,8 @@ namespace kestrum {
 namespace {
 
 using testing::freePort;
+using testing::awaitMessage;
 using testing::text;
-
-// Polls a local player's queue for up to two seconds.
-std::string awaitMessage(NetworkRecord& net, const std::string& id) {
-  for (int round = 0; round < 400; ++round) {
-    BasicString got = receiveMessage(net, BasicString(id.c_str()));
-    if (got.length > 0) return text(got);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return "";
-}
 
 class LobbyTest : public ::testing::Test {
  protected:

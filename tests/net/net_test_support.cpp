@@ -35,6 +35,15 @@ std::string portText(uint16_t port) { return std::to_string(port); }
 
 std::string text(const BasicString& value) { return std::string(value.cString(), value.length); }
 
+std::string awaitMessage(NetworkRecord& net, const std::string& id) {
+  for (int round = 0; round < 400; ++round) {
+    BasicString got = receiveMessage(net, BasicString(id.c_str()));
+    if (got.length > 0) return text(got);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return "";
+}
+
 std::vector<uint8_t> frame(const std::vector<uint8_t>& packet) {
   std::vector<uint8_t> bytes(2 + packet.size());
   bytes[0] = static_cast<uint8_t>(packet.size() & 255);

@@ -11,6 +11,7 @@
 
 #include "core/basic_string.h"
 #include "net/net_message.h"
+#include "net/network.h"
 #include "platform/sockets.h"
 
 namespace kestrum::testing {
@@ -28,6 +29,9 @@ uint16_t freePort();
 
 std::string portText(uint16_t port);
 std::string text(const BasicString& value);
+
+// Polls a local player's queue for up to two seconds; the empty text when nothing came.
+std::string awaitMessage(NetworkRecord& net, const std::string& id);
 
 // The bytes of one framed packet: 2-byte little-endian size, then the packet.
 std::vector<uint8_t> frame(const std::vector<uint8_t>& packet);
