@@ -10,8 +10,13 @@
 #include "core/random_numbers.h"
 #include "core/string_functions.h"
 
-// The frame: the stop, errors and line reports.
+// The frame: entry and start-up, frame presentation and timing, the stop, errors and debug
+// output; the renderer's screen modes and clock.
+#include "frame/debug_output.h"
+#include "frame/frame_presentation.h"
+#include "frame/program_entry.h"
 #include "frame/program_stop.h"
+#include "gfx2d/opengl_varizevu.h"
 
 // Networking: the lobby and its messages, and HTTP downloads.
 #include "net/http_fetch.h"

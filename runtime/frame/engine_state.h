@@ -1,14 +1,30 @@
 // EngineState: the runtime's one global record. Every subsystem keeps its long-lived objects
 // here and reads the window, screen size and clocks from here. Its fields are plain globals
-// with the zero-filled initial values, except where a field says otherwise.
-// Needs: BasicString (core).
+// with the zero-filled initial values, except where a field says otherwise. The subsystems
+// behind the object pointers are only declared here; each one's own header defines it.
+// Needs: BasicString (core), the platform's window type.
 #pragma once
 
 #include "core/basic_string.h"
 
 namespace kestrum {
 
+namespace platform {
+struct Window;
+}
+
+class OpenGLVarizevu;
+class Varizevu3D;
+class InputSystem;
+class SoundSystem;
+struct SoundSlot;
+struct NetworkRecord;
+class MediaResolver;
+struct MovieWindow;
+
 struct EngineState {
+  void* instanceHandle = nullptr;  // the process has no module handle here; kept for callers
+  platform::Window* windowHandle = nullptr;
   BasicString windowTitle;
   BasicString commandLine;
   int screenWidth = 0;
@@ -23,6 +39,19 @@ struct EngineState {
   double errorLine = 0.0;
   double currentModule = 0.0;
   double currentLine = 0.0;
+  OpenGLVarizevu* renderer = nullptr;
+  Varizevu3D* engine3D = nullptr;
+  InputSystem* input = nullptr;
+  SoundSystem* sound = nullptr;
+  SoundSlot* soundSlots = nullptr;  // 256 slots
+  NetworkRecord* network = nullptr;
+  int currentFont = 0;
+  double frameTimeNow = 0.0;  // ms on the runtime clock
+  double frameTimePrev = 0.0;
+  double startTime = 0.0;
+  MediaResolver* generalResolver = nullptr;
+  MediaResolver* movieResolver = nullptr;
+  MovieWindow* movieWindow = nullptr;
 };
 
 extern EngineState engine;

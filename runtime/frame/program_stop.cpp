@@ -1,8 +1,9 @@
 // programStop and the error state. The stop is the only way the process ends: it writes the
-// error report of a debug run and exits through the standard library so static clean-up runs.
-// A runtime error (a non-zero code) is also told on standard error and ends with that code as
-// the exit status, so that a script or a player sees the game did not end normally.
-// Needs: EngineState, platform error log.
+// error report of a debug run, releases the subsystems in a fixed order and exits through the
+// standard library so static clean-up runs. A runtime error (a non-zero code) is also told on
+// standard error and ends with that code as the exit status, so that a script or a player
+// sees the game did not end normally.
+// Needs: EngineState, platform error log and window, the renderer.
 #include "frame/program_stop.h"
 
 #include <cstdio>
@@ -10,11 +11,11 @@
 
 #include "core/runtime_error.h"
 #include "frame/engine_state.h"
+#include "gfx2d/opengl_varizevu.h"
 #include "platform/error_log.h"
+#include "platform/window.h"
 
 namespace kestrum {
-
-EngineState engine;
 
 double raiseError(double code) {
   engine.errorCode = code;
@@ -28,6 +29,9 @@ void reportLine(double module, double line) {
 }
 
 namespace {
+
+bool stopping = false;
+bool startupFailed = false;  // the game never ran: the exit status says so
 
 void writeLogNumber(double value) {
   char text[32];
@@ -46,21 +50,52 @@ void writeDebugReport() {
 
 int exitStatusFor(double code) {
   if (code == 0.0) return 0;
-  int status = static_cast<int>(code);
-  return (status >= 1 && status <= 255) ? status : 1;
+  int status = (code >= 1.0 && code <= 255.0) ? static_cast<int>(code) : 1;
+  return status;
+}
+
+// Steps 4 to 10 of the stop: every release tests that its resource exists, so a stop during a
+// failed start-up releases only what was made.
+void releaseSubsystems() {
+  if (engine.renderer != nullptr) {
+    OpenGLVarizevu* renderer = engine.renderer;
+    engine.renderer = nullptr;
+    delete renderer;
+  }
+  // The input system, the sound slots and the sound system, the network (its worker stopped
+  // and a leave message sent for each local player) and the media resolvers are released
+  // here, in that order, once they exist. The 3D engine lives until the process ends.
+  if (engine.windowHandle != nullptr) {
+    platform::Window* window = engine.windowHandle;
+    engine.windowHandle = nullptr;
+    platform::destroyWindow(window);
+  }
+}
+
+int exitStatus() { return startupFailed ? 1 : exitStatusFor(engine.errorCode); }
+
+[[noreturn]] void exitProcess(int status) {
+  std::fflush(nullptr);
+  std::exit(status);
 }
 
 }  // namespace
 
 void programStop() {
+  // A stop entered again from inside its own clean-up (a close event dispatched while a
+  // subsystem shuts down) ends at once with the same status.
+  if (stopping) exitProcess(exitStatus());
+  stopping = true;
+  // No timer resolution was requested on this platform; a playing movie is stopped and its
+  // window closed here once movies exist.
   if (engine.debugMode != 0) writeDebugReport();
-  int status = exitStatusFor(engine.errorCode);
-  if (status != 0) {
+  releaseSubsystems();
+  int status = exitStatus();
+  if (status != 0 && !startupFailed) {
     std::fprintf(stderr, "Kestrum: runtime error %g on line %g\n", engine.errorCode,
                  engine.errorLine);
   }
-  std::fflush(nullptr);
-  std::exit(status);
+  exitProcess(status);
 }
 
 void endProgram() {
@@ -70,6 +105,12 @@ void endProgram() {
 
 void failWithError(int code) {
   raiseError(code);
+  programStop();
+}
+
+void stopAfterFailedStartup(const char* reason) {
+  platform::showMessageBox(platform::MessageKind::kError, "Kestrum", reason);
+  startupFailed = true;
   programStop();
 }
 

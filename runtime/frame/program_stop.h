@@ -16,4 +16,8 @@ double raiseError(double code);
 // A game compiled for debugging reports each statement's module and line.
 void reportLine(double module, double line);
 
+// Start-up could not give the game a window or a GL context: tells the player why, releases
+// what exists and ends with exit status 1, since the game never ran.
+[[noreturn]] void stopAfterFailedStartup(const char* reason);
+
 }  // namespace kestrum

@@ -24,6 +24,9 @@ std::string readFile(const std::filesystem::path& path) {
 class ProgramStopTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    hadTmpdir = tmp != nullptr;
+    if (hadTmpdir) oldTmpdir = tmp;
     folder = std::filesystem::temp_directory_path() /
              ("kestrum-stop-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,8 +34,18 @@ class ProgramStopTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     setenv("TMPDIR", folder.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  // TMPDIR goes back as it was: the next test's folder is made under it.
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    if (hadTmpdir) {
+      setenv("TMPDIR", oldTmpdir.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
   std::filesystem::path folder;
+  bool hadTmpdir = false;
+  std::string oldTmpdir;
 };
 
 TEST_F(ProgramStopTest, RuntimeErrorEndsWithItsCodeAndTellsIt) {

@@ -1,0 +1,54 @@
+// debugPrint and debugBreak on the platform's debug channel. A break hides the window while
+// the debugger has the text, then brings it back and clears the pause, since the debugger
+// may have held the program with the focus elsewhere.
+// Needs: EngineState, platform debug channel and window.
+#include "frame/debug_output.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "frame/engine_state.h"
+#include "platform/debug_channel.h"
+#include "platform/window.h"
+
+namespace kestrum {
+
+namespace {
+
+// Truncation toward zero into 32 bits; out of range and not-a-number give what the 32-bit
+// conversion of the x87 gave, the "integer indefinite" 0x80000000.
+int32_t truncateTo32(double value) {
+  if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0) {
+    return INT32_MIN;
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string breakText(int32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "BP%x", static_cast<unsigned>(static_cast<uint32_t>(number)));
+  return text;
+}
+
+void debugPrint(const BasicString& text) {
+  if (!platform::debuggerAttached()) return;
+  std::string message = "TX";
+  message.append(text.cString(), text.length);
+  platform::writeDebugChannel(message.data(), message.size());
+}
+
+void debugBreak(double number) {
+  if (!platform::debuggerAttached()) return;
+  std::string message = breakText(truncateTo32(number));
+  platform::hideWindow(engine.windowHandle);
+  platform::writeDebugChannel(message.data(), message.size());
+  platform::showWindow(engine.windowHandle);
+  platform::raiseWindow(engine.windowHandle);
+  engine.paused = 0;
+  // The input system's keyboard refresh and new-frame flag come here once input exists.
+}
+
+}  // namespace kestrum

@@ -1,0 +1,72 @@
+// presentFrame and swapAndWait. The wait for the slot is frame_limiter's; here it gets the
+// renderer's clock, a fractional sleep and the window procedure as its event dispatch.
+// Needs: EngineState, renderer, window procedure, frame limiter, platform sleep.
+#include "frame/frame_presentation.h"
+
+#include "frame/engine_state.h"
+#include "frame/frame_limiter.h"
+#include "frame/window_procedure.h"
+#include "gfx2d/opengl_varizevu.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace kestrum {
+
+namespace {
+
+class RendererHooks final : public LimiterHooks {
+ public:
+  explicit RendererHooks(const OpenGLVarizevu& renderer) : renderer_(renderer) {}
+  double nowMs() override { return renderer_.currentTimeMs(); }
+  void sleepMs(double ms) override { platform::sleepMs(ms); }
+  bool dispatchOneEvent() override {
+    platform::WindowEvent event;
+    if (!platform::pollEvent(&event)) return false;
+    windowProcedure(event);
+    return true;
+  }
+
+ private:
+  const OpenGLVarizevu& renderer_;
+};
+
+SleepLateness sleepLateness;
+
+constexpr double kPauseStepMs = 100.0;
+
+}  // namespace
+
+double swapAndWait(OpenGLVarizevu* renderer) {
+  if (renderer == nullptr) return 1.0;
+  renderer->swapBuffersAndClear();
+  double start = renderer->currentTimeMs();
+  RendererHooks hooks(*renderer);
+  double now = waitForSlot(renderer->nextFrameTime, hooks, sleepLateness);
+  renderer->nextFrameTime = nextSlotAfter(renderer->nextFrameTime, renderer->frameInterval, now);
+  return now - start + 1.0;
+}
+
+void presentFrame() {
+  engine.frameTimePrev = engine.frameTimeNow;
+  engine.frameTimeNow = currentTimeMs();
+  // A background movie is looped here once movies exist.
+  while (engine.paused == 1) {
+    pumpMessages();
+    platform::sleepMs(kPauseStepMs);
+  }
+  // The input system's keyboard refresh and the Escape and left Alt + F4 ends come here once
+  // input exists; then the 3D engine's open shadow pass is finished.
+  swapAndWait(engine.renderer);
+  if (engine.renderer != nullptr) engine.renderer->resetFrameState();
+  // Background image 0, the 3D engine's mipmapping reset and the shader reset join the
+  // start-of-frame reset here once those subsystems exist.
+}
+
+double getFrameTime() {
+  double elapsed = currentTimeMs() - engine.frameTimePrev;
+  return elapsed <= 0.0 ? 1.0 : elapsed;
+}
+
+double getRunTime() { return currentTimeMs() - engine.startTime; }
+
+}  // namespace kestrum

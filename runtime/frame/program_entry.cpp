@@ -1,0 +1,50 @@
+// programEntry and getCommandLine. The defaults are written before start-up in a fixed order,
+// since start-up reads them while it creates the window and the renderer.
+// Needs: EngineState, engine start-up, program stop.
+#include "frame/program_entry.h"
+
+#include <cstring>
+
+#include "frame/engine_startup.h"
+#include "frame/engine_state.h"
+#include "frame/program_stop.h"
+
+namespace kestrum {
+
+BasicString commandLineFromArguments(int argc, char** argv) {
+  BasicString line;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) break;
+    if (i > 1) line.append(" ");
+    bool quote = argv[i][0] == '\0' || std::strpbrk(argv[i], " \t") != nullptr;
+    if (quote) line.append("\"");
+    line.append(argv[i]);
+    if (quote) line.append("\"");
+  }
+  return line;
+}
+
+BasicString getCommandLine() { return engine.commandLine; }
+
+int programEntry(int argc, char** argv, const char* title, GameMain gameMain) {
+  engine.screenWidth = 1024;
+  engine.screenHeight = 768;
+  engine.commandLine = commandLineFromArguments(argc, argv);
+  engine.fullScreen = 0;
+  engine.framesPerSecond = 60;
+  engine.debugMode = 0;
+  engine.directMouse = 0;
+  // Start-up receives the text in a buffer of at least 512 characters, as the game expects.
+  engine.commandLine.reserve(512);
+  engineStartup(nullptr, nullptr, engine.commandLine.cString(), 1, title);
+  if (engine.windowHandle == nullptr || engine.renderer == nullptr) {
+    stopAfterFailedStartup(engineStartupFailure());
+  }
+  engine.errorCode = 0.0;
+  engine.errorLine = 0.0;
+  engine.currentLine = 0.0;
+  if (gameMain != nullptr) gameMain();
+  programStop();
+}
+
+}  // namespace kestrum

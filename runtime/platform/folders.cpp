@@ -1,0 +1,88 @@
+// Folders and file names on POSIX. The case-insensitive retry walks the path one component at a
+// time, since games are written on systems where "Data\Map.TXT" and "data/map.txt" are one file.
+// Needs: POSIX files and directories.
+#include "platform/folders.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace kestrum::platform {
+
+std::string executablePath() {
+  std::vector<char> buffer(4096);
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+bool setCurrentFolder(const char* folder) { return ::chdir(folder) == 0; }
+
+std::string currentFolder() {
+  std::vector<char> buffer(4096);
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  return std::string(buffer.data());
+}
+
+bool deleteFile(const char* path) { return ::unlink(path) == 0; }
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name equals part without regard to ASCII case, or empty.
+std::string findEntryIgnoringCase(const std::string& folder, const std::string& part) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, part.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string resolveFileName(const char* name) {
+  if (name == nullptr) return {};
+  std::string written = name;
+  for (char& c : written) {
+    if (c == '\\') c = '/';
+  }
+  if (written.empty() || exists(written)) return written;
+
+  // Rebuild the path component by component; "." and ".." and empty parts pass unchanged.
+  std::string path;
+  size_t start = 0;
+  if (written[0] == '/') {
+    path = "/";
+    start = 1;
+  }
+  while (start <= written.size()) {
+    size_t slash = written.find('/', start);
+    if (slash == std::string::npos) slash = written.size();
+    std::string part = written.substr(start, slash - start);
+    std::string folder = path;
+    if (!part.empty() && part != "." && part != ".." && !exists(path + part)) {
+      std::string match = findEntryIgnoringCase(folder, part);
+      if (match.empty()) return written;
+      part = match;
+    }
+    path += part;
+    if (slash < written.size()) path += '/';
+    start = slash + 1;
+  }
+  return path;
+}
+
+}  // namespace kestrum::platform

@@ -1,0 +1,60 @@
+// presentFrame on a real window: frames are limited to the frame rate (never faster), every
+// frame starts on a cleared back buffer, and the frame timer reads one frame's duration.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/engine_state.h"
+#include "frame/frame_presentation.h"
+#include "gfx2d/opengl_varizevu.h"
+#include "gui_support.h"
+#include "platform/gl.h"
+
+namespace kestrum {
+namespace {
+
+using gui_test::require;
+
+void limitedFrames() {
+  // At 60 per second, 30 presentations span at least 29 whole intervals.
+  double start = currentTimeMs();
+  for (int frame = 0; frame < 30; ++frame) presentFrame();
+  double spent = currentTimeMs() - start;
+  require(spent >= 29.0 * 1000.0 / 60.0, "30 frames in " + std::to_string(spent) + " ms");
+  double frameTime = getFrameTime();
+  require(frameTime >= 16.0, "frame time " + std::to_string(frameTime));
+
+  // Rate 0: 2 ms slots.
+  setFrameRate(0);
+  start = currentTimeMs();
+  for (int frame = 0; frame < 50; ++frame) presentFrame();
+  spent = currentTimeMs() - start;
+  require(spent >= 49.0 * 2.0, "50 frames at rate 0 in " + std::to_string(spent) + " ms");
+}
+
+TEST(PresentGui, FramesAreHeldToTheFrameRate) {
+  EXPECT_EXIT(gui_test::runGame("Frames", limitedFrames), ::testing::ExitedWithCode(0), "");
+}
+
+void clearedAfterPresent() {
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  unsigned char pixel[4] = {};
+  glReadBuffer(GL_BACK);
+  glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  require(pixel[0] == 255 && pixel[1] == 0, "drawn red before the presentation");
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the clear colour every frame's state has
+  presentFrame();
+  glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  require(pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0, "the next frame starts black");
+  require(engine.renderer->drawingAlpha == 1.0f && !glIsEnabled(GL_BLEND),
+          "start-of-frame state");
+}
+
+TEST(PresentGui, EveryFrameStartsOnAClearedBuffer) {
+  EXPECT_EXIT(gui_test::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0),
+              "");
+}
+
+}  // namespace
+}  // namespace kestrum
