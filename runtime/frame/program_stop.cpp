@@ -12,6 +12,7 @@
 #include "core/runtime_error.h"
 #include "frame/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
+#include "net/net_commands.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
 
@@ -62,9 +63,16 @@ void releaseSubsystems() {
     engine.renderer = nullptr;
     delete renderer;
   }
-  // The input system, the sound slots and the sound system, the network (its worker stopped
-  // and a leave message sent for each local player) and the media resolvers are released
-  // here, in that order, once they exist. The 3D engine lives until the process ends.
+  // The input system, the sound slots and the sound system are released here, in that order,
+  // once they exist.
+  if (engine.network != nullptr) {
+    // Stops the worker, waits for it and sends each local player's leave message.
+    NetworkRecord* network = engine.network;
+    engine.network = nullptr;
+    shutdownNetwork(network);
+  }
+  // The media resolvers are reset and freed here once they exist. The 3D engine lives until
+  // the process ends.
   if (engine.windowHandle != nullptr) {
     platform::Window* window = engine.windowHandle;
     engine.windowHandle = nullptr;
