@@ -18,6 +18,16 @@
 #include "frame/program_stop.h"
 #include "gfx2d/opengl_varizevu.h"
 
+// Files: channels, the line-numbered file, whole files, directory listings, key-value files,
+// the media archive; library calls by name.
+#include "files/directory_listing.h"
+#include "files/file_channels.h"
+#include "files/key_value_store.h"
+#include "files/line_file.h"
+#include "files/media_resolver.h"
+#include "files/whole_files.h"
+#include "frame/library_calls.h"
+
 // Networking: the lobby and its messages, and HTTP downloads.
 #include "net/http_fetch.h"
 #include "net/net_commands.h"

@@ -1,0 +1,221 @@
+// The key-value store: parsing, lookup, changes, formatting, and the write-back of the game
+// program's store when another file is opened and at process exit (a static object's
+// destructor, since the program ends through std::exit).
+// Lines are cut as a channel's readLine cuts them (line_cutting.h): longer lines arrive in
+// 1024-byte pieces, each parsed as a line of its own.
+// Needs: the media resolver, whole-file reading and crash-safe replacement (file_bytes.h).
+#include "files/key_value_store.h"
+
+#include <cstring>
+
+#include "files/file_bytes.h"
+#include "files/line_cutting.h"
+#include "files/media_resolver.h"
+
+namespace kestrum {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool endsName(char c) { return isBlank(c) || c == '='; }
+
+char foldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool sameIgnoringCase(const char* a, uint32_t aLength, const char* b, uint32_t bLength) {
+  if (aLength != bLength) return false;
+  for (uint32_t i = 0; i < aLength; ++i) {
+    if (foldCase(a[i]) != foldCase(b[i])) return false;
+  }
+  return true;
+}
+
+bool sameIgnoringCase(const BasicString& a, const char* b, uint32_t bLength) {
+  return sameIgnoringCase(a.cString(), a.length, b, bLength);
+}
+
+BasicString textOf(const char* bytes, uint32_t length) {
+  BasicString text;
+  text.appendBytes(bytes, length);
+  return text;
+}
+
+struct Parser {
+  KeyValueStore& store;
+  KeyValueSection current;
+
+  void finishSection() {
+    if (current.entries.empty()) return;
+    store.sections.push_back(std::move(current));
+    current = KeyValueSection{};
+  }
+
+  // A header ends the section before it. Its name, when it has one, names the next section;
+  // a header with no entries after it therefore only renames what follows.
+  void takeHeader(const char* line, uint32_t at, uint32_t length) {
+    finishSection();
+    ++at;  // past "["
+    while (at < length && isBlank(line[at])) ++at;
+    uint32_t end = at;
+    while (end < length && !endsName(line[end])) ++end;
+    if (end > at && line[end - 1] == ']') --end;
+    if (end > at) current.sectionName = textOf(line + at, end - at);
+  }
+
+  void takeEntry(const char* line, uint32_t at, uint32_t length) {
+    uint32_t keyEnd = at;
+    while (keyEnd < length && !endsName(line[keyEnd])) ++keyEnd;
+    if (keyEnd >= length) return;  // no separator
+    uint32_t valueStart = keyEnd + 1;
+    while (valueStart < length && isBlank(line[valueStart])) ++valueStart;
+    uint32_t valueLength =
+        lengthWithoutTrailingControls(line + valueStart, length - valueStart);
+    if (valueLength == 0) return;
+    current.entries.push_back(
+        KeyValueEntry{textOf(line + at, keyEnd - at), textOf(line + valueStart, valueLength)});
+  }
+
+  void takeLine(const char* line, uint32_t length) {
+    uint32_t at = 0;
+    while (at < length && isBlank(line[at])) ++at;
+    if (at < length && line[at] == ';') return;
+    if (at < length && line[at] == '[') {
+      takeHeader(line, at, length);
+    } else {
+      takeEntry(line, at, length);
+    }
+  }
+};
+
+KeyValueSection* findSection(KeyValueStore& store, const BasicString& name) {
+  for (KeyValueSection& section : store.sections) {
+    if (sameIgnoringCase(section.sectionName, name.cString(), name.length)) return &section;
+  }
+  return nullptr;
+}
+
+void writeBack(const KeyValueStore& store) {
+  if (store.dirty == 0 || store.keyValueFileName.length == 0) return;
+  std::string text = formatKeyValueText(store);
+  // A failed write-back is silent: the game goes on and the old file stays whole.
+  replaceFileBytes(store.keyValueFileName.cString(), text.data(), text.size());
+}
+
+struct KeyValueStoreAtExit {
+  KeyValueStore store;
+  ~KeyValueStoreAtExit() { writeBack(store); }
+};
+
+KeyValueStoreAtExit& storeAtExit() {
+  static KeyValueStoreAtExit holder;
+  return holder;
+}
+
+}  // namespace
+
+KeyValueStore& keyValueStore() { return storeAtExit().store; }
+
+void parseKeyValueText(KeyValueStore& store, const char* bytes, size_t size) {
+  store.sections.clear();
+  Parser parser{store, KeyValueSection{}};
+  size_t position = 0;
+  while (position < size) {
+    size_t left = size - position;
+    uint32_t block = left < kLineBlockSize ? static_cast<uint32_t>(left) : kLineBlockSize;
+    LineCut cut = cutLine(bytes + position, block);
+    parser.takeLine(bytes + position, cut.length);
+    position += cut.consumed;
+  }
+  parser.finishSection();
+}
+
+bool loadKeyValueFile(KeyValueStore& store, const char* path) {
+  store.sections.clear();
+  std::string bytes;
+  if (!readFileBytes(path, bytes)) return false;
+  parseKeyValueText(store, bytes.data(), bytes.size());
+  return true;
+}
+
+BasicString lookupKeyValue(const KeyValueStore& store, const char* section, const char* key) {
+  uint32_t sectionLength = static_cast<uint32_t>(std::strlen(section));
+  uint32_t keyLength = static_cast<uint32_t>(std::strlen(key));
+  for (const KeyValueSection& candidate : store.sections) {
+    if (!sameIgnoringCase(candidate.sectionName, section, sectionLength)) continue;
+    // Only the first section of a name counts, even when a later one has the key.
+    for (const KeyValueEntry& entry : candidate.entries) {
+      if (sameIgnoringCase(entry.key, key, keyLength)) return entry.value;
+    }
+    break;
+  }
+  return BasicString("NO_DATA");
+}
+
+std::string formatKeyValueText(const KeyValueStore& store) {
+  std::string text;
+  for (const KeyValueSection& section : store.sections) {
+    text.append("[").append(section.sectionName.cString()).append("]\r\n");
+    for (const KeyValueEntry& entry : section.entries) {
+      text.append(entry.key.cString()).append("=").append(entry.value.cString()).append("\r\n");
+    }
+  }
+  return text;
+}
+
+void openKeyValueFile(const BasicString& name) {
+  KeyValueStore& store = keyValueStore();
+  if (store.dirty != 0) saveKeyValueFile();
+  store.dirty = 0;
+  store.keyValueFileName = BasicString();
+  store.sections.clear();
+
+  BasicString path(name);
+  resolveMediaName(path);
+  store.keyValueFileName = path;
+  // A file that cannot be read leaves the store empty; writing and saving then creates it.
+  loadKeyValueFile(store, path.cString());
+}
+
+BasicString readKeyValue(const BasicString& section, const BasicString& key) {
+  return lookupKeyValue(keyValueStore(), section.cString(), key.cString());
+}
+
+void writeKeyValue(const BasicString& section, const BasicString& key, const BasicString& value) {
+  KeyValueStore& store = keyValueStore();
+  if (key.length == 0) {
+    // Removing a whole section alone does not mark the store for writing back.
+    for (size_t i = 0; i < store.sections.size(); ++i) {
+      if (!sameIgnoringCase(store.sections[i].sectionName, section.cString(), section.length)) {
+        continue;
+      }
+      if (i + 1 != store.sections.size()) store.sections[i] = std::move(store.sections.back());
+      store.sections.pop_back();
+      break;
+    }
+    return;
+  }
+
+  KeyValueSection* target = findSection(store, section);
+  if (target == nullptr) {
+    store.sections.push_back(KeyValueSection{section, {}});
+    target = &store.sections.back();
+  }
+  std::vector<KeyValueEntry>& entries = target->entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!sameIgnoringCase(entries[i].key, key.cString(), key.length)) continue;
+    if (value.length != 0) {
+      entries[i].value = value;
+    } else {
+      if (i + 1 != entries.size()) entries[i] = std::move(entries.back());
+      entries.pop_back();
+    }
+    store.dirty = 1;
+    return;
+  }
+  entries.push_back(KeyValueEntry{key, value});
+  store.dirty = 1;
+}
+
+void saveKeyValueFile() { writeBack(keyValueStore()); }
+
+}  // namespace kestrum

@@ -1,0 +1,91 @@
+// Library calls by name: the cache of loaded libraries, keyed by the lower-cased name, and the
+// release of every library in load order at process exit (a static object's destructor, since
+// the program ends through std::exit).
+// Names on this system are case-sensitive while game programs were written against one that
+// is not, so a lower-cased name that cannot be loaded is tried once more as the caller wrote
+// it; the cache still keys it by the lower-cased name.
+// Needs: the platform's dynamic loader, debugPrint, EngineState's debugMode.
+#include "frame/library_calls.h"
+
+#include <cstring>
+#include <vector>
+
+#include "frame/debug_output.h"
+#include "frame/engine_state.h"
+#include "platform/dynamic_library.h"
+
+namespace kestrum {
+
+namespace {
+
+struct LoadedLibraries {
+  std::vector<BasicString> names;  // lower-cased, in load order
+  std::vector<void*> handles;      // parallel to names
+
+  ~LoadedLibraries() {
+    for (void* handle : handles) platform::closeLibrary(handle);
+    handles.clear();
+    names.clear();
+  }
+};
+
+LoadedLibraries& loadedLibraries() {
+  static LoadedLibraries libraries;
+  return libraries;
+}
+
+void lowerCaseInPlace(BasicString& text) {
+  for (uint32_t i = 0; i < text.length; ++i) {
+    char c = text.text[i];
+    if (c >= 'A' && c <= 'Z') text.text[i] = static_cast<char>(c + 32);
+  }
+}
+
+bool sameText(const BasicString& a, const BasicString& b) {
+  return a.length == b.length && std::memcmp(a.cString(), b.cString(), a.length) == 0;
+}
+
+void* findLoaded(const LoadedLibraries& libraries, const BasicString& name) {
+  for (size_t i = 0; i < libraries.names.size(); ++i) {
+    if (sameText(libraries.names[i], name)) return libraries.handles[i];
+  }
+  return nullptr;
+}
+
+void* loadLibrary(const BasicString& lowerName, const BasicString& writtenName) {
+  void* handle = platform::openLibrary(lowerName.cString());
+  if (handle == nullptr && !sameText(lowerName, writtenName)) {
+    handle = platform::openLibrary(writtenName.cString());
+  }
+  return handle;
+}
+
+}  // namespace
+
+void getLibraryFunction(BasicString& libraryName, const BasicString& functionName,
+                        void*& entryPoint) {
+  entryPoint = nullptr;
+  BasicString writtenName(libraryName);
+  lowerCaseInPlace(libraryName);
+
+  LoadedLibraries& libraries = loadedLibraries();
+  void* handle = findLoaded(libraries, libraryName);
+  if (handle == nullptr) {
+    handle = loadLibrary(libraryName, writtenName);
+    if (handle == nullptr) {
+      if (engine.debugMode != 0) debugPrint(concat("Failed to load: ", libraryName));
+      return;
+    }
+    if (libraries.names.capacity() == 0) {
+      libraries.names.reserve(512);
+      libraries.handles.reserve(512);
+    }
+    libraries.names.push_back(libraryName);
+    libraries.handles.push_back(handle);
+  }
+  entryPoint = platform::findLibrarySymbol(handle, functionName.cString());
+}
+
+size_t loadedLibraryCount() { return loadedLibraries().names.size(); }
+
+}  // namespace kestrum
