@@ -1,8 +1,7 @@
 // Engine start-up in its fixed order, and the one EngineState. Steps that create subsystems of
-// their own (input, sound, the 3D engine, the media resolvers) join at their places in the
-// order below as those subsystems arrive.
-// Needs: platform window, folders, environment and error log; the renderer, the 2D primitives
-// and the bitmap font; presentation.
+// their own (input, sound, network, the 3D engine, the media resolvers, the font and its
+// "Loading..." screen) join at their places in the order below as those subsystems arrive.
+// Needs: platform window, folders, environment and error log; the renderer; presentation.
 #include "frame/engine_startup.h"
 
 #include <cstdint>
@@ -10,9 +9,7 @@
 #include "core/random_numbers.h"
 #include "frame/engine_state.h"
 #include "frame/frame_presentation.h"
-#include "gfx2d/bitmap_font.h"
 #include "gfx2d/opengl_varizevu.h"
-#include "gfx2d/primitives.h"
 #include "net/net_commands.h"
 #include "platform/environment.h"
 #include "platform/error_log.h"
@@ -28,8 +25,6 @@ namespace {
 std::string startupFailure;
 
 constexpr const char* kWindowClassText = "Kestrum";
-constexpr const char* kFontFile = "smalfont.bmp";
-constexpr const char* kLoadingText = "Loading...";
 
 void stampClocks() {
   double now = currentTimeMs();
@@ -67,26 +62,6 @@ void seedRandomNumbers() {
 void makeProgramFolderCurrent() {
   std::string folder = programFolderOf(platform::executablePath());
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
-}
-
-// Steps 19 to 26: a cleared screen, then "Loading..." in the middle of it in font 0. The font
-// is first built in (the empty name never loads), so a missing "smalfont.bmp" still shows text.
-void showLoadingScreen() {
-  clearScreen();
-  stampClocks();
-  swapAndWait(engine.renderer);
-  engine.renderer->applyViewport(0, 0, 0, 0);
-  double width = 0.0;
-  double height = 0.0;
-  getScreenSize(width, height);
-  loadFont(BasicString(""), 0.0);
-  loadFont(BasicString(kFontFile), 0.0);
-  double cellWidth = 0.0;
-  double cellHeight = 0.0;
-  getFontSize(cellWidth, cellHeight);
-  drawText(BasicString(kLoadingText), (width - 10 * cellWidth) * 0.5,
-           (height - cellHeight) * 0.5);
-  presentFrame();
 }
 
 }  // namespace
@@ -129,8 +104,14 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   // Input and sound are started for the window here.
   engine.currentFont = 0;
   makeProgramFolderCurrent();
-  // The two media resolvers are created here, with the program folder as both archive paths.
-  showLoadingScreen();
+  // The two media resolvers are created here, with the program folder as both archive paths,
+  // and the screen is cleared through the 2D primitives.
+  stampClocks();
+  swapAndWait(engine.renderer);
+  engine.renderer->applyViewport(0, 0, 0, 0);
+  // Font 0 is loaded from "smalfont.bmp" here and "Loading..." drawn in the middle of the
+  // screen.
+  presentFrame();
   engine.paused = 0;
   // There is no timer resolution to request on this platform. The game draws its own pointer.
   platform::showPointer(false);
