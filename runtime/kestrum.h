@@ -11,12 +11,25 @@
 #include "core/string_functions.h"
 
 // The frame: entry and start-up, frame presentation and timing, the stop, errors and debug
-// output; the renderer's screen modes and clock.
+// output, waits, text entry, processes and file dialogs; the renderer's screen modes and clock.
 #include "frame/debug_output.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "frame/program_stop.h"
+#include "frame/file_dialog.h"
+#include "frame/processes.h"
+#include "frame/text_entry.h"
+#include "frame/waits.h"
 #include "gfx2d/opengl_varizevu.h"
+
+// 2D drawing: sprites, primitives, bitmap fonts, background images.
+#include "gfx2d/backgrounds.h"
+#include "gfx2d/bitmap_font.h"
+#include "gfx2d/primitives.h"
+#include "gfx2d/sprite_slots.h"
+
+// Input: keyboard, mouse, joysticks.
+#include "input/input_commands.h"
 
 // Files: channels, the line-numbered file, whole files, directory listings, key-value files,
 // the media archive; library calls by name.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "frame/engine_state.h"
+#include "input/input_lifecycle.h"
 #include "platform/debug_channel.h"
 #include "platform/window.h"
 
@@ -48,7 +49,7 @@ void debugBreak(double number) {
   platform::showWindow(engine.windowHandle);
   platform::raiseWindow(engine.windowHandle);
   engine.paused = 0;
-  // The input system's keyboard refresh and new-frame flag come here once input exists.
+  refreshInputAfterBreak();
 }
 
 }  // namespace kestrum

@@ -1,15 +1,20 @@
 // Engine start-up in its fixed order, and the one EngineState. Steps that create subsystems of
-// their own (input, sound, network, the 3D engine, the media resolvers, the font and its
-// "Loading..." screen) join at their places in the order below as those subsystems arrive.
-// Needs: platform window, folders, environment and error log; the renderer; presentation.
+// their own (input, sound, the 3D engine, the media resolvers) join at their places in the
+// order below as those subsystems arrive.
+// Needs: platform window, folders, environment and error log; the renderer, the 2D primitives
+// and the bitmap font; presentation.
 #include "frame/engine_startup.h"
 
 #include <cstdint>
 
 #include "core/random_numbers.h"
+#include "files/media_resolver.h"
 #include "frame/engine_state.h"
 #include "frame/frame_presentation.h"
+#include "gfx2d/bitmap_font.h"
 #include "gfx2d/opengl_varizevu.h"
+#include "gfx2d/primitives.h"
+#include "input/input_lifecycle.h"
 #include "net/net_commands.h"
 #include "platform/environment.h"
 #include "platform/error_log.h"
@@ -25,6 +30,8 @@ namespace {
 std::string startupFailure;
 
 constexpr const char* kWindowClassText = "Kestrum";
+constexpr const char* kFontFile = "smalfont.bmp";
+constexpr const char* kLoadingText = "Loading...";
 
 void stampClocks() {
   double now = currentTimeMs();
@@ -64,6 +71,35 @@ void makeProgramFolderCurrent() {
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
 }
 
+// Both resolvers start with the program's folder as their archive path: a folder is no archive,
+// so media are read loose from disk unless the game names a real archive later.
+void createMediaResolvers() {
+  engine.generalResolver = createMediaResolver();
+  engine.movieResolver = createMediaResolver();
+  BasicString folder(programFolderOf(platform::executablePath()).c_str());
+  setMediaArchives(folder, folder);
+}
+
+// Steps 19 to 26: a cleared screen, then "Loading..." in the middle of it in font 0. The font
+// is first built in (the empty name never loads), so a missing "smalfont.bmp" still shows text.
+void showLoadingScreen() {
+  clearScreen();
+  stampClocks();
+  swapAndWait(engine.renderer);
+  engine.renderer->applyViewport(0, 0, 0, 0);
+  double width = 0.0;
+  double height = 0.0;
+  getScreenSize(width, height);
+  loadFont(BasicString(""), 0.0);
+  loadFont(BasicString(kFontFile), 0.0);
+  double cellWidth = 0.0;
+  double cellHeight = 0.0;
+  getFontSize(cellWidth, cellHeight);
+  drawText(BasicString(kLoadingText), (width - 10 * cellWidth) * 0.5,
+           (height - cellHeight) * 0.5);
+  presentFrame();
+}
+
 }  // namespace
 
 std::string programFolderOf(const std::string& programPath) {
@@ -83,7 +119,8 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
     return 0;
   }
   platform::deleteErrorLog();
-  // The input system and the sound system with its 256 slots are created here.
+  createInputSystem();
+  // The sound system with its 256 slots is created here.
   engine.network = createNetwork();
   useNetworkRecord(engine.network);
   engine.renderer = new OpenGLVarizevu;
@@ -101,17 +138,12 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   } else {
     engine.renderer->enterWindowed();
   }
-  // Input and sound are started for the window here.
+  startInputSystem();
+  // Sound is started for the window here.
   engine.currentFont = 0;
   makeProgramFolderCurrent();
-  // The two media resolvers are created here, with the program folder as both archive paths,
-  // and the screen is cleared through the 2D primitives.
-  stampClocks();
-  swapAndWait(engine.renderer);
-  engine.renderer->applyViewport(0, 0, 0, 0);
-  // Font 0 is loaded from "smalfont.bmp" here and "Loading..." drawn in the middle of the
-  // screen.
-  presentFrame();
+  createMediaResolvers();
+  showLoadingScreen();
   engine.paused = 0;
   // There is no timer resolution to request on this platform. The game draws its own pointer.
   platform::showPointer(false);

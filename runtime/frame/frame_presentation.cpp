@@ -7,6 +7,7 @@
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/opengl_varizevu.h"
+#include "input/input_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
@@ -54,12 +55,13 @@ void presentFrame() {
     pumpMessages();
     platform::sleepMs(kPauseStepMs);
   }
-  // The input system's keyboard refresh and the Escape and left Alt + F4 ends come here once
-  // input exists; then the 3D engine's open shadow pass is finished.
+  pollInputForFrame();  // Escape and left Alt + F4 end the program here
+  // The 3D engine's open shadow pass is finished here once it exists.
   swapAndWait(engine.renderer);
+  // The start-of-frame reset: blending off, drawing alpha 1, white, background image 0 over
+  // the full viewport.
   if (engine.renderer != nullptr) engine.renderer->resetFrameState();
-  // Background image 0, the 3D engine's mipmapping reset and the shader reset join the
-  // start-of-frame reset here once those subsystems exist.
+  // The 3D engine's mipmapping reset and the shader reset join here once those exist.
 }
 
 double getFrameTime() {

@@ -10,8 +10,10 @@
 #include <cstdlib>
 
 #include "core/runtime_error.h"
+#include "files/media_resolver.h"
 #include "frame/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
+#include "input/input_lifecycle.h"
 #include "net/net_commands.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
@@ -63,16 +65,21 @@ void releaseSubsystems() {
     engine.renderer = nullptr;
     delete renderer;
   }
-  // The input system, the sound slots and the sound system are released here, in that order,
-  // once they exist.
+  shutDownInputSystem();
+  // The sound slots and the sound system are released here, in that order, once they exist.
   if (engine.network != nullptr) {
     // Stops the worker, waits for it and sends each local player's leave message.
     NetworkRecord* network = engine.network;
     engine.network = nullptr;
     shutdownNetwork(network);
   }
-  // The media resolvers are reset and freed here once they exist. The 3D engine lives until
-  // the process ends.
+  // Freeing a resolver resets it, which deletes the last file it unpacked.
+  for (MediaResolver** resolver : {&engine.movieResolver, &engine.generalResolver}) {
+    MediaResolver* doomed = *resolver;
+    *resolver = nullptr;
+    freeMediaResolver(doomed);
+  }
+  // The 3D engine lives until the process ends.
   if (engine.windowHandle != nullptr) {
     platform::Window* window = engine.windowHandle;
     engine.windowHandle = nullptr;

@@ -49,7 +49,8 @@ void windowProcedure(const platform::WindowEvent& event) {
       // the next presented frame.
       break;
     case platform::EventKind::kOther:
-      // Keyboard, mouse, wheel and text events go to the input system here once it exists.
+      // Keyboard, mouse, wheel and text events reach the input system through the event
+      // watch it registers when it starts, as SDL queues them.
       break;
   }
 }

@@ -93,6 +93,7 @@ OpenGLVarizevu::OpenGLVarizevu() {
   contextReady = 0;
   contextMade = 0;
   std::memset(&gl, 0, sizeof gl);
+  std::memset(&sentBinding, 0, sizeof sentBinding);
   frameInterval = frameIntervalForRate(0);
   uint64_t frequency = platform::performanceFrequency();
   counterFrequency = static_cast<double>(frequency);
@@ -111,20 +112,8 @@ OpenGLVarizevu::~OpenGLVarizevu() {
 }
 
 void OpenGLVarizevu::resetAllSlots() {
-  for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-    if (contextReady) {
-      for (GLuint& name : textureNames[slot]) {
-        if (name != 0) glDeleteTextures(1, &name);
-      }
-    }
-    textureNames[slot][0] = textureNames[slot][1] = 0;
-    textureWidths[slot] = -1;
-    textureHeights[slot] = -1;
-    imageWidths[slot] = 0;
-    imageHeights[slot] = 0;
-    delete[] alphaMasks[slot];
-    alphaMasks[slot] = nullptr;
-  }
+  for (int slot = 0; slot < kSpriteSlotCount; ++slot) clearSlot(slot);
+  for (int index = 0; index < kBackgroundImageCount; ++index) freeBackground(index);
 }
 
 double OpenGLVarizevu::currentTimeMs() const {
@@ -227,6 +216,7 @@ void OpenGLVarizevu::applyViewport(int x, int y, int width, int height) {
   glLoadIdentity();
 
   glEnable(GL_TEXTURE_2D);
+  forgetTextureBinding();
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
@@ -306,7 +296,10 @@ void OpenGLVarizevu::resetFrameState() {
   glDisable(GL_BLEND);
   drawingAlpha = 1.0f;
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  // The persistent background covers the whole screen even when the frame before ended in a
+  // smaller viewport, so the full viewport is set before it is drawn.
   applyViewport(0, 0, 0, 0);
+  drawBackground(0);
 }
 
 double currentTimeMs() {

@@ -17,6 +17,8 @@ namespace platform {
 struct Window;
 }
 
+struct ImageRecord;
+
 inline constexpr int kSpriteSlotCount = 65536;
 inline constexpr int kFirstFontSlot = 65520;
 inline constexpr int kBackgroundImageCount = 16;
@@ -102,12 +104,45 @@ class OpenGLVarizevu {
   double currentTimeMs() const;
 
   // Empties every sprite slot: texture names deleted (while the context exists), sizes -1 and
-  // 0, alpha masks freed (they are allocated with new[]).
+  // 0, alpha masks freed (they are allocated with new[]); then frees all background images.
   void resetAllSlots();
   // The end of a frame: flush, swap, and clear colour and depth of the new back buffer.
   void swapBuffersAndClear();
-  // The state every frame starts from: blending off, drawing alpha 1, white, full viewport.
+  // The state every frame starts from: blending off, drawing alpha 1, white, background
+  // image 0, full viewport.
   void resetFrameState();
+
+  // Sprite slots (sprite_slots.cpp). Slot numbers must be 0 .. 65535 here; the commands check.
+  // Makes textures from the rectangle (x, y, width, height) of image (0 reaches to its edge):
+  // power-of-two size, bottom row first, colour bled into transparent texels unless nearest,
+  // and a mipmapped texture when mipmappedName is given. False when the rectangle is empty.
+  bool uploadTexture(ImageRecord& image, int x, int y, int width, int height,
+                     GLuint* plainName, GLuint* mipmappedName, bool normalMap, bool nearest);
+  bool loadSpriteFile(int slot, const char* path, int32_t keyColour, bool normalMap);
+  void clearSlot(int slot);
+  // With two slots the first goes to texture unit 1 and the second to unit 0; -1 for none.
+  void bindSlot(int slotUnit0, int slotUnit1, bool mipmapped);
+  // The 3D engine's form: texture names of its own, indexed by slot, on the same rule.
+  void bindSlot(const GLuint* textureTable, int slotUnit0, int slotUnit1);
+  void spriteSize(int slot, int* width, int* height) const;
+  void grabScreenArea(int slot, int x, int y, int width, int height);
+  bool spritesCollide(int slotA, int xA, int yA, int slotB, int xB, int yB);
+  void drawSpriteAt(int slot, double x, double y);
+  void drawSpriteStretched(int slot, double x, double y, double width, double height);
+  void drawSpriteTransformed(int slot, double x, double y, double angle, double zoom);
+  // p = (x, y, z) is the bottom centre of a quad facing the camera.
+  void drawSpriteBillboard(int slot, double x, double y, double z, double scale);
+
+  // Bitmap font text (bitmap_font.cpp): one quad batch per text, top-left at (x, y).
+  void drawTextAt(int font, const char* text, double x, double y, double z);
+  // Fills font slot font with the built-in 8 x 8 font.
+  void installDefaultFont(int font);
+
+  // Background images (backgrounds.cpp).
+  bool loadBackground(int index, const char* path);
+  void grabBackground(int index);
+  void drawBackground(int index);
+  void freeBackground(int index);
 
   // 1. Sprite slot textures: plain and mipmapped name per slot.
   GLuint textureNames[kSpriteSlotCount][2];
@@ -150,6 +185,20 @@ class OpenGLVarizevu {
   // 13. The context lives with the platform window; this says whether it was made.
   uint8_t contextMade;
   GLExtensionFunctions gl;
+
+  // What bindSlot last sent to GL, so that binding the same textures again sends nothing: a
+  // texture or unit switch ends the driver's batch of immediate-mode quads, and one sprite
+  // after another of the same slot is the common case. Code that binds textures, switches
+  // units or turns texturing on or off without bindSlot calls forgetTextureBinding().
+  struct SentBinding {
+    bool valid;
+    bool unit0Off;
+    bool unit1Off;
+    GLuint unit0Name;
+    GLuint unit1Name;
+  };
+  SentBinding sentBinding;
+  void forgetTextureBinding() { sentBinding.valid = false; }
 
  private:
   void fetchExtensionFunctions();

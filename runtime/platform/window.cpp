@@ -6,9 +6,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/environment.h"
@@ -213,6 +216,26 @@ void leaveFullScreenMode(Window* window) {
   if (windowExists(window)) SDL_SetWindowFullscreen(window->sdl, 0);
 }
 
+namespace {
+
+// The GL driver stays loaded until the process ends. Closing the display at the stop would
+// unload it while its globals still point at live blocks; nothing is gained by unloading at
+// exit, and leak checkers would report those blocks as lost.
+void keepGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr ||
+                                std::strstr(name, "libgallium") != nullptr)) {
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
+
 bool createGLContext(Window* window) {
   if (!windowExists(window)) return false;
   if (window->gl == nullptr) window->gl = SDL_GL_CreateContext(window->sdl);
@@ -220,6 +243,7 @@ bool createGLContext(Window* window) {
     lastFailure = SDL_GetError();
     return false;
   }
+  keepGLDriverLoaded();
   // The frame limiter paces the frames; a refused interval is no matter.
   SDL_GL_SetSwapInterval(0);
   return true;

@@ -1,11 +1,11 @@
 // Whole-file helpers, the current directory and platformInfo.
 #include "files/whole_files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <regex>
 #include <string>
 
 #include "files/scratch_folder_support.h"
@@ -91,7 +91,7 @@ TEST_F(WholeFilesTest, PlatformInfoUpperCasesTheKeyInPlace) {
   const Case cases[] = {
       {"", "", "LINUX"},
       {"device", "DEVICE", "DESKTOP"},
-      {"time", "TIME", R"(\d{4}-([1-9]|1[0-2])-([1-9]|[12]\d|3[01]) ([1-9]?\d):([1-5]?\d):([1-5]?\d|60))"},
+      {"time", "TIME", "[0-9]{4}-([1-9]|1[0-2])-([1-9]|[12][0-9]|3[01]) ([1-9]?[0-9]):([1-5]?[0-9]):([1-5]?[0-9]|60)"},
       {"Id", "ID", "[0-9A-F]{8}"},
       {"what", "WHAT", "NO_DATA"},
   };
@@ -100,7 +100,7 @@ TEST_F(WholeFilesTest, PlatformInfoUpperCasesTheKeyInPlace) {
     BasicString key(c.key);
     std::string result = text(platformInfo(key));
     EXPECT_EQ(text(key), c.keyAfter);
-    EXPECT_TRUE(std::regex_match(result, std::regex(c.pattern))) << result;
+    EXPECT_THAT(result, ::testing::MatchesRegex(c.pattern));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "frame/engine_state.h"
 #include "frame/program_entry.h"
 #include "gfx2d/opengl_varizevu.h"
+#include "gfx2d_gui_support.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
 
@@ -23,12 +24,7 @@ void require(bool ok, const std::string& what) {
   std::_Exit(97);
 }
 
-[[noreturn]] void runGame(void (*body)()) {
-  static char program[] = "renderer_test";
-  static char* argv[] = {program, nullptr};
-  programEntry(1, argv, "Renderer", body);
-  std::_Exit(98);
-}
+using gfx2d_test::runGame;
 
 std::string glViewportText() {
   GLint box[4] = {};

@@ -1,0 +1,52 @@
+// 2D drawing primitives: clearing the screen, the alpha (blend) mode, points, lines, filled
+// rectangles, polygons from the one process-wide vertex buffer, and reading a pixel back.
+// Positions are pixels from the viewport's top-left corner, y downward; colours are numbers
+// red + green * 256 + blue * 65536, and the key colour 0x8000FF is drawn with alpha 0.
+// Needs: the renderer (drawing alpha, slot tables, binding), GL entry points.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrum {
+
+// Eight floats, interleaved for GL vertex arrays (stride 32 bytes).
+struct PolygonVertex {
+  float x, y;   // y negated for GL
+  float s, t;   // texture coordinates of the slot, t counted from the texture's bottom
+  float red, green, blue, alpha;
+};
+
+// The growable vertex list: capacity 0 at start, 8 after the first beginPolygon, then 128 more
+// (or 512 from 0) each time it is full.
+struct PolygonBuffer {
+  std::vector<PolygonVertex> vertices;  // size() is the capacity
+  size_t count = 0;
+  int slot = -1;
+};
+
+// The process-wide polygon buffer (emptied at start, released at exit).
+PolygonBuffer& polygonBuffer();
+
+// The colour of points, lines and rectangles as four bytes: each channel times alpha,
+// truncated; alpha 255 * drawingAlpha, or 0 for the key colour.
+struct PrimitiveColour {
+  uint8_t red, green, blue, alpha;
+};
+PrimitiveColour primitiveColour(int32_t colour, float drawingAlpha);
+
+void clearScreen();
+// 0: blending off; below 0: alpha blending at -mode; above 0: additive at mode (at most 1).
+void setAlphaMode(double mode);
+void drawPoint(double x, double y, double colour);
+void drawLine(double x1, double y1, double x2, double y2, double colour);
+void drawRect(double x1, double y1, double x2, double y2, double colour);
+// The colour number of a pixel of the back buffer, in whole-screen coordinates.
+double getPixel(double x, double y);
+void beginPolygon(double slot);
+void addPolygonVertex(double x, double y, double textureX, double textureY, double colour);
+// Draws the buffer as one triangle fan; drawing it again repeats the same polygon.
+void endPolygon();
+
+}  // namespace kestrum

@@ -1,0 +1,460 @@
+// Keyboard, mouse and joystick devices on SDL2: the key table from the runtime's scan codes to
+// SDL's, the event watch that latches keys, buttons, motion and typed text, and the joystick
+// and haptic devices. The watch runs inside SDL's event pumping on the main thread; the mutex
+// only guards against an event pushed from another thread.
+// Needs: SDL2 events, keyboard, mouse, joystick and haptic subsystems.
+#include "platform/input_devices.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/window.h"
+
+namespace kestrum::platform {
+
+namespace {
+
+struct KeyEntry {
+  int scanCode;
+  SDL_Scancode sdl;
+};
+
+// The runtime's scan codes are the PC keyboard's set-1 codes (with 128 added for the E0
+// extended keys), as DirectInput numbers them; SDL's are USB usage codes. Both name a key by
+// its position, not by what the layout prints on it. Check against any table of set-1 codes.
+constexpr KeyEntry kKeyTable[] = {
+    {1, SDL_SCANCODE_ESCAPE},
+    {2, SDL_SCANCODE_1}, {3, SDL_SCANCODE_2}, {4, SDL_SCANCODE_3}, {5, SDL_SCANCODE_4},
+    {6, SDL_SCANCODE_5}, {7, SDL_SCANCODE_6}, {8, SDL_SCANCODE_7}, {9, SDL_SCANCODE_8},
+    {10, SDL_SCANCODE_9}, {11, SDL_SCANCODE_0},
+    {12, SDL_SCANCODE_MINUS}, {13, SDL_SCANCODE_EQUALS}, {14, SDL_SCANCODE_BACKSPACE},
+    {15, SDL_SCANCODE_TAB},
+    {16, SDL_SCANCODE_Q}, {17, SDL_SCANCODE_W}, {18, SDL_SCANCODE_E}, {19, SDL_SCANCODE_R},
+    {20, SDL_SCANCODE_T}, {21, SDL_SCANCODE_Y}, {22, SDL_SCANCODE_U}, {23, SDL_SCANCODE_I},
+    {24, SDL_SCANCODE_O}, {25, SDL_SCANCODE_P},
+    {26, SDL_SCANCODE_LEFTBRACKET}, {27, SDL_SCANCODE_RIGHTBRACKET},
+    {28, SDL_SCANCODE_RETURN}, {29, SDL_SCANCODE_LCTRL},
+    {30, SDL_SCANCODE_A}, {31, SDL_SCANCODE_S}, {32, SDL_SCANCODE_D}, {33, SDL_SCANCODE_F},
+    {34, SDL_SCANCODE_G}, {35, SDL_SCANCODE_H}, {36, SDL_SCANCODE_J}, {37, SDL_SCANCODE_K},
+    {38, SDL_SCANCODE_L},
+    {39, SDL_SCANCODE_SEMICOLON}, {40, SDL_SCANCODE_APOSTROPHE}, {41, SDL_SCANCODE_GRAVE},
+    {42, SDL_SCANCODE_LSHIFT}, {43, SDL_SCANCODE_BACKSLASH},
+    {44, SDL_SCANCODE_Z}, {45, SDL_SCANCODE_X}, {46, SDL_SCANCODE_C}, {47, SDL_SCANCODE_V},
+    {48, SDL_SCANCODE_B}, {49, SDL_SCANCODE_N}, {50, SDL_SCANCODE_M},
+    {51, SDL_SCANCODE_COMMA}, {52, SDL_SCANCODE_PERIOD}, {53, SDL_SCANCODE_SLASH},
+    {54, SDL_SCANCODE_RSHIFT}, {55, SDL_SCANCODE_KP_MULTIPLY}, {56, SDL_SCANCODE_LALT},
+    {57, SDL_SCANCODE_SPACE}, {58, SDL_SCANCODE_CAPSLOCK},
+    {59, SDL_SCANCODE_F1}, {60, SDL_SCANCODE_F2}, {61, SDL_SCANCODE_F3}, {62, SDL_SCANCODE_F4},
+    {63, SDL_SCANCODE_F5}, {64, SDL_SCANCODE_F6}, {65, SDL_SCANCODE_F7}, {66, SDL_SCANCODE_F8},
+    {67, SDL_SCANCODE_F9}, {68, SDL_SCANCODE_F10},
+    {69, SDL_SCANCODE_NUMLOCKCLEAR}, {70, SDL_SCANCODE_SCROLLLOCK},
+    {71, SDL_SCANCODE_KP_7}, {72, SDL_SCANCODE_KP_8}, {73, SDL_SCANCODE_KP_9},
+    {74, SDL_SCANCODE_KP_MINUS},
+    {75, SDL_SCANCODE_KP_4}, {76, SDL_SCANCODE_KP_5}, {77, SDL_SCANCODE_KP_6},
+    {78, SDL_SCANCODE_KP_PLUS},
+    {79, SDL_SCANCODE_KP_1}, {80, SDL_SCANCODE_KP_2}, {81, SDL_SCANCODE_KP_3},
+    {82, SDL_SCANCODE_KP_0}, {83, SDL_SCANCODE_KP_PERIOD},
+    {86, SDL_SCANCODE_NONUSBACKSLASH}, {87, SDL_SCANCODE_F11}, {88, SDL_SCANCODE_F12},
+    {100, SDL_SCANCODE_F13}, {101, SDL_SCANCODE_F14}, {102, SDL_SCANCODE_F15},
+    {112, SDL_SCANCODE_INTERNATIONAL2}, {115, SDL_SCANCODE_INTERNATIONAL1},
+    {121, SDL_SCANCODE_INTERNATIONAL4}, {123, SDL_SCANCODE_INTERNATIONAL5},
+    {125, SDL_SCANCODE_INTERNATIONAL3}, {141, SDL_SCANCODE_KP_EQUALS},
+    {156, SDL_SCANCODE_KP_ENTER}, {157, SDL_SCANCODE_RCTRL}, {179, SDL_SCANCODE_KP_COMMA},
+    {181, SDL_SCANCODE_KP_DIVIDE}, {183, SDL_SCANCODE_PRINTSCREEN}, {184, SDL_SCANCODE_RALT},
+    {197, SDL_SCANCODE_PAUSE}, {199, SDL_SCANCODE_HOME}, {200, SDL_SCANCODE_UP},
+    {201, SDL_SCANCODE_PAGEUP}, {203, SDL_SCANCODE_LEFT}, {205, SDL_SCANCODE_RIGHT},
+    {207, SDL_SCANCODE_END}, {208, SDL_SCANCODE_DOWN}, {209, SDL_SCANCODE_PAGEDOWN},
+    {210, SDL_SCANCODE_INSERT}, {211, SDL_SCANCODE_DELETE},
+    {219, SDL_SCANCODE_LGUI}, {220, SDL_SCANCODE_RGUI}, {221, SDL_SCANCODE_APPLICATION},
+};
+
+struct KeyTables {
+  SDL_Scancode toSdl[kScanCodeCount] = {};
+  uint8_t fromSdl[SDL_NUM_SCANCODES] = {};
+  constexpr KeyTables() {
+    for (const KeyEntry& entry : kKeyTable) {
+      toSdl[entry.scanCode] = entry.sdl;
+      fromSdl[entry.sdl] = static_cast<uint8_t>(entry.scanCode);
+    }
+  }
+};
+
+constexpr KeyTables kKeys;
+
+// A press is latched: a key or button that went down reads as down for this long after a read
+// first saw it, even when it was released before. Several reads follow each other within a
+// frame (the frame's own refresh, then the game's key tests, a wait's passes), and each of
+// them must see the tap; by the next frame or two it has passed.
+constexpr Uint32 kTapHoldMs = 40;
+
+struct Latch {
+  bool held = false;
+  bool pressed = false;  // went down; stays until kTapHoldMs after a read first saw it
+  Uint32 firstSeen = 0;
+  bool seen = false;
+
+  void press() {
+    held = true;
+    pressed = true;
+    seen = false;
+  }
+  bool read(Uint32 now) {
+    if (pressed) {
+      if (!seen) {
+        seen = true;
+        firstSeen = now;
+      } else if (!held && now - firstSeen >= kTapHoldMs) {
+        pressed = false;
+      }
+    }
+    return held || pressed;
+  }
+};
+
+struct WatchedState {
+  Latch keys[kScanCodeCount];
+  uint8_t typed[kScanCodeCount] = {};
+  int lastKeyDown = 0;
+  Latch buttons[3];
+  int motionX = 0;
+  int motionY = 0;
+  int wheel = 0;
+};
+
+std::mutex watchedMutex;
+WatchedState watched;
+bool watching = false;
+bool subsystemsStarted = false;
+
+struct OpenJoystick {
+  SDL_Joystick* joystick = nullptr;
+  SDL_Haptic* haptic = nullptr;
+  SDL_JoystickID id = -1;
+  int deviceIndex = -1;  // for the virtual joystick setters
+};
+
+OpenJoystick joysticks[kJoystickCapacity];
+int joystickCount = 0;
+
+int buttonSlot(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+void watchKey(const SDL_KeyboardEvent& key) {
+  int scanCode = key.keysym.scancode < SDL_NUM_SCANCODES ? kKeys.fromSdl[key.keysym.scancode] : 0;
+  if (scanCode == 0) return;
+  if (key.type == SDL_KEYDOWN) {
+    // A repeat keeps what the first press typed; a new press types anew.
+    if (key.repeat == 0) watched.typed[scanCode] = 0;
+    watched.keys[scanCode].press();
+    watched.lastKeyDown = scanCode;
+  } else {
+    // What the key typed stays for the latched tap; the next press replaces it.
+    watched.keys[scanCode].held = false;
+    if (watched.lastKeyDown == scanCode) watched.lastKeyDown = 0;
+  }
+}
+
+// A text event follows the key event that typed it; only single printable ASCII characters
+// count, as the runtime's texts are 8-bit and the entry takes nothing below 32.
+void watchText(const SDL_TextInputEvent& text) {
+  unsigned char first = static_cast<unsigned char>(text.text[0]);
+  if (watched.lastKeyDown == 0 || text.text[1] != '\0' || first < 32 || first > 126) return;
+  watched.typed[watched.lastKeyDown] = first;
+}
+
+int SDLCALL watchEvent(void* /*unused*/, SDL_Event* event) {
+  std::lock_guard<std::mutex> lock(watchedMutex);
+  switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: watchKey(event->key); break;
+    case SDL_TEXTINPUT: watchText(event->text); break;
+    case SDL_MOUSEMOTION:
+      watched.motionX += event->motion.xrel;
+      watched.motionY += event->motion.yrel;
+      break;
+    case SDL_MOUSEWHEEL:
+      watched.wheel += event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y
+                                                                         : event->wheel.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int slot = buttonSlot(event->button.button);
+      if (slot < 0) break;
+      if (event->type == SDL_MOUSEBUTTONDOWN) {
+        watched.buttons[slot].press();
+      } else {
+        watched.buttons[slot].held = false;
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      // Keys released while another window has the focus never report their release here.
+      if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (Latch& key : watched.keys) key.held = false;
+      }
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+bool validScanCode(int scanCode) { return scanCode >= 0 && scanCode < kScanCodeCount; }
+
+bool validJoystick(int index) {
+  return index >= 0 && index < joystickCount && joysticks[index].joystick != nullptr;
+}
+
+bool alreadyOpen(SDL_JoystickID id) {
+  for (int i = 0; i < joystickCount; ++i) {
+    if (joysticks[i].id == id) return true;
+  }
+  return false;
+}
+
+void openNewJoysticks() {
+  if (!subsystemsStarted) return;
+  SDL_JoystickUpdate();
+  int present = SDL_NumJoysticks();
+  for (int device = 0; device < present && joystickCount < kJoystickCapacity; ++device) {
+    if (alreadyOpen(SDL_JoystickGetDeviceInstanceID(device))) continue;
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    if (joystick == nullptr) continue;
+    OpenJoystick& entry = joysticks[joystickCount++];
+    entry.joystick = joystick;
+    entry.id = SDL_JoystickInstanceID(joystick);
+    entry.deviceIndex = device;
+    entry.haptic = SDL_HapticOpenFromJoystick(joystick);  // null without force feedback
+  }
+}
+
+// Hundredths of degrees clockwise from up, as the hat's direction bits give it.
+uint32_t hatAngle(Uint8 hat) {
+  switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+// The SDL window behind one of the runtime's windows, found by its X11 id; with a driver that
+// has none, the window under the pointer.
+SDL_Window* sdlWindowOf(Window* window) {
+  uint64_t native = nativeWindowId(window);
+  if (native != 0) {
+    for (Uint32 id = 1; id < 256; ++id) {
+      SDL_Window* candidate = SDL_GetWindowFromID(id);
+      if (candidate == nullptr) continue;
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(candidate, &info) != SDL_TRUE) continue;
+#if defined(SDL_VIDEO_DRIVER_X11)
+      if (info.subsystem == SDL_SYSWM_X11 && static_cast<uint64_t>(info.info.x11.window) == native) {
+        return candidate;
+      }
+#endif
+    }
+  }
+  return SDL_GetMouseFocus();
+}
+
+}  // namespace
+
+bool startInputDevices() {
+  {
+    std::lock_guard<std::mutex> lock(watchedMutex);
+    watched = WatchedState{};
+  }
+  if (!watching) {
+    SDL_AddEventWatch(watchEvent, nullptr);
+    watching = true;
+  }
+  if (!subsystemsStarted) {
+    // Joysticks deliver their events and update their state only while events are pumped.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    subsystemsStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (subsystemsStarted) SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  }
+  openNewJoysticks();
+  bool keyboard = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (keyboard) SDL_StartTextInput();
+  return keyboard;
+}
+
+void stopInputDevices() {
+  for (int i = 0; i < joystickCount; ++i) {
+    if (joysticks[i].haptic != nullptr) SDL_HapticClose(joysticks[i].haptic);
+    if (joysticks[i].joystick != nullptr) SDL_JoystickClose(joysticks[i].joystick);
+    joysticks[i] = OpenJoystick{};
+  }
+  joystickCount = 0;
+  if (subsystemsStarted) {
+    SDL_QuitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_JOYSTICK);
+    subsystemsStarted = false;
+  }
+  if (watching) {
+    SDL_DelEventWatch(watchEvent, nullptr);
+    watching = false;
+  }
+}
+
+int sdlScanCodeFor(int scanCode) {
+  return validScanCode(scanCode) ? static_cast<int>(kKeys.toSdl[scanCode]) : 0;
+}
+
+void refreshInputEvents() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_PumpEvents();
+}
+
+void latchKeyboard(uint8_t state[kScanCodeCount]) {
+  Uint32 now = SDL_GetTicks();
+  std::lock_guard<std::mutex> lock(watchedMutex);
+  for (int i = 0; i < kScanCodeCount; ++i) state[i] = watched.keys[i].read(now) ? 0x80 : 0;
+}
+
+int unshiftedCharacter(int scanCode) {
+  if (!validScanCode(scanCode) || kKeys.toSdl[scanCode] == SDL_SCANCODE_UNKNOWN) return 0;
+  SDL_Keycode key = SDL_GetKeyFromScancode(kKeys.toSdl[scanCode]);
+  return (key > 0 && key < 128) ? static_cast<int>(key) : 0;
+}
+
+int typedCharacter(int scanCode) {
+  if (!validScanCode(scanCode)) return 0;
+  std::lock_guard<std::mutex> lock(watchedMutex);
+  return watched.typed[scanCode];
+}
+
+void pointerPosition(int* x, int* y) {
+  *x = 0;
+  *y = 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GetMouseState(x, y);
+}
+
+void takeMouseMotion(int* dx, int* dy, int* wheel) {
+  std::lock_guard<std::mutex> lock(watchedMutex);
+  *dx = watched.motionX;
+  *dy = watched.motionY;
+  *wheel = watched.wheel;
+  watched.motionX = 0;
+  watched.motionY = 0;
+  watched.wheel = 0;
+}
+
+void latchMouseButtons(bool down[3]) {
+  Uint32 now = SDL_GetTicks();
+  std::lock_guard<std::mutex> lock(watchedMutex);
+  for (int i = 0; i < 3; ++i) down[i] = watched.buttons[i].read(now);
+}
+
+bool capturePointer(bool captured) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  return SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) == 0;
+}
+
+void movePointer(Window* window, int x, int y) {
+  if (!windowExists(window)) return;
+  SDL_Window* sdl = sdlWindowOf(window);
+  if (sdl != nullptr) SDL_WarpMouseInWindow(sdl, x, y);
+}
+
+int openJoystickCount() {
+  openNewJoysticks();
+  return joystickCount;
+}
+
+bool readJoystickDevice(int index, JoystickSample* sample) {
+  std::memset(sample, 0, sizeof *sample);
+  for (uint32_t& hat : sample->hats) hat = 0xFFFFFFFFu;
+  if (!validJoystick(index)) return false;
+  SDL_JoystickUpdate();
+  SDL_Joystick* joystick = joysticks[index].joystick;
+  if (SDL_JoystickGetAttached(joystick) != SDL_TRUE) return false;
+  int axes = std::min(SDL_JoystickNumAxes(joystick), 8);
+  for (int i = 0; i < axes; ++i) sample->axes[i] = SDL_JoystickGetAxis(joystick, i);
+  int hats = std::min(SDL_JoystickNumHats(joystick), 4);
+  for (int i = 0; i < hats; ++i) sample->hats[i] = hatAngle(SDL_JoystickGetHat(joystick, i));
+  int buttons = std::min(SDL_JoystickNumButtons(joystick), 32);
+  for (int i = 0; i < buttons; ++i) {
+    sample->buttons[i] = SDL_JoystickGetButton(joystick, i) != 0 ? 0x80 : 0;
+  }
+  return true;
+}
+
+std::string joystickDeviceName(int index) {
+  if (!validJoystick(index)) return std::string();
+  const char* name = SDL_JoystickName(joysticks[index].joystick);
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+bool playConstantForce(int index, const ConstantForce& force) {
+  if (!validJoystick(index) || joysticks[index].haptic == nullptr) return false;
+  SDL_Haptic* haptic = joysticks[index].haptic;
+  if ((SDL_HapticQuery(haptic) & SDL_HAPTIC_CONSTANT) == 0) return false;
+  SDL_HapticStopAll(haptic);
+  SDL_HapticEffect effect;
+  std::memset(&effect, 0, sizeof effect);
+  effect.type = SDL_HAPTIC_CONSTANT;
+  effect.constant.direction.type = SDL_HAPTIC_CARTESIAN;
+  effect.constant.direction.dir[0] = force.directionX;
+  effect.constant.direction.dir[1] = force.directionY;
+  effect.constant.length = force.durationMs;
+  // 10000 is full strength in the runtime's scale, 32767 in SDL's.
+  long level = static_cast<long>(std::clamp(force.magnitude, 0, 10000)) * 32767 / 10000;
+  effect.constant.level = static_cast<Sint16>(level);
+  int effectId = SDL_HapticNewEffect(haptic, &effect);
+  if (effectId < 0) return false;
+  return SDL_HapticRunEffect(haptic, effectId, 1) == 0;
+}
+
+int attachVirtualJoystick(const char* name, int axes, int buttons, int hats) {
+  if (!subsystemsStarted) {
+    subsystemsStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (subsystemsStarted) SDL_InitSubSystem(SDL_INIT_HAPTIC);
+  }
+  if (!subsystemsStarted) return -1;
+  SDL_VirtualJoystickDesc desc;
+  std::memset(&desc, 0, sizeof desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = static_cast<Uint16>(axes);
+  desc.nbuttons = static_cast<Uint16>(buttons);
+  desc.nhats = static_cast<Uint16>(hats);
+  desc.name = name;
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+void detachVirtualJoystick(int deviceIndex) { SDL_JoystickDetachVirtual(deviceIndex); }
+
+void setVirtualJoystickAxis(int index, int axis, int16_t value) {
+  if (validJoystick(index)) SDL_JoystickSetVirtualAxis(joysticks[index].joystick, axis, value);
+}
+
+void setVirtualJoystickButton(int index, int button, bool pressed) {
+  if (validJoystick(index)) {
+    SDL_JoystickSetVirtualButton(joysticks[index].joystick, button, pressed ? 1 : 0);
+  }
+}
+
+void setVirtualJoystickHat(int index, int hat, int direction) {
+  if (validJoystick(index)) {
+    SDL_JoystickSetVirtualHat(joysticks[index].joystick, hat, static_cast<Uint8>(direction));
+  }
+}
+
+}  // namespace kestrum::platform
