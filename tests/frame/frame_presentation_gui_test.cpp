@@ -16,7 +16,10 @@ namespace {
 using gui_test::require;
 
 void limitedFrames() {
-  // At 60 per second, 30 presentations span at least 29 whole intervals.
+  // The first presentation may end at any point of its slot, so the clock starts behind it:
+  // from there, 30 presentations at 60 per second end no earlier than 30 slot boundaries on,
+  // which is more than 29 whole intervals however late the first one returned.
+  presentFrame();
   double start = currentTimeMs();
   for (int frame = 0; frame < 30; ++frame) presentFrame();
   double spent = currentTimeMs() - start;
@@ -26,6 +29,7 @@ void limitedFrames() {
 
   // Rate 0: 2 ms slots.
   setFrameRate(0);
+  presentFrame();
   start = currentTimeMs();
   for (int frame = 0; frame < 50; ++frame) presentFrame();
   spent = currentTimeMs() - start;
