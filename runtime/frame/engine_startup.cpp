@@ -66,17 +66,16 @@ void seedRandomNumbers() {
   seedRandom(seed);
 }
 
-void makeProgramFolderCurrent() {
-  std::string folder = programFolderOf(platform::executablePath());
+void makeProgramFolderCurrent(const std::string& folder) {
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
 }
 
 // Both resolvers start with the program's folder as their archive path: a folder is no archive,
 // so media are read loose from disk unless the game names a real archive later.
-void createMediaResolvers() {
+void createMediaResolvers(const std::string& programFolder) {
   engine.generalResolver = createMediaResolver();
   engine.movieResolver = createMediaResolver();
-  BasicString folder(programFolderOf(platform::executablePath()).c_str());
+  BasicString folder(programFolder.c_str());
   setMediaArchives(folder, folder);
 }
 
@@ -141,8 +140,9 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   startInputSystem();
   // Sound is started for the window here.
   engine.currentFont = 0;
-  makeProgramFolderCurrent();
-  createMediaResolvers();
+  std::string programFolder = programFolderOf(platform::executablePath());
+  makeProgramFolderCurrent(programFolder);
+  createMediaResolvers(programFolder);
   showLoadingScreen();
   engine.paused = 0;
   // There is no timer resolution to request on this platform. The game draws its own pointer.
