@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/number_conversion.h"
+
 namespace kestrum {
 
 namespace {
@@ -35,14 +37,6 @@ struct ArrayShape {
   bool fresh;        // first size below 1: the storage is given up and obtained anew
 };
 
-// Truncates toward zero, saturating at the 32-bit limits; NaN counts as 0.
-int32_t truncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 double sizeFactor(double size) { return size < 1 || std::isnan(size) ? 1.0 : size; }
 
 ArrayShape planShape(double s1, double s2, double s3, double s4) {
@@ -53,10 +47,10 @@ ArrayShape planShape(double s1, double s2, double s3, double s4) {
   if (!(count < kMaxElements)) failWithError(kErrorInvalidArgument);
   int32_t n = static_cast<int32_t>(count);
   shape.capacity = (n / 8) * 8 + 8;
-  shape.size1 = truncateToInt32(s1);
-  shape.size2 = truncateToInt32(s2);
-  shape.size3 = truncateToInt32(s3);
-  shape.size4 = truncateToInt32(s4);
+  shape.size1 = saturateToInt32(s1);
+  shape.size2 = saturateToInt32(s2);
+  shape.size3 = saturateToInt32(s3);
+  shape.size4 = saturateToInt32(s4);
   return shape;
 }
 
@@ -235,7 +229,7 @@ void redimension(BasicArray& array, double size1, double size2, double size3, do
 }
 
 double dimensionSize(const BasicArray& array, double n) {
-  switch (truncateToInt32(n)) {
+  switch (saturateToInt32(n)) {
     case 0: return array.size1;
     case 1: return array.size2;
     case 2: return array.size3;
@@ -321,7 +315,7 @@ void dimension(BasicStringArray& array, double size1, double size2, double size3
 }
 
 double dimensionSize(const BasicStringArray& array, double n) {
-  switch (truncateToInt32(n)) {
+  switch (saturateToInt32(n)) {
     case 0: return array.size1;
     case 1: return array.size2;
     case 2: return array.size3;

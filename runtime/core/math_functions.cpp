@@ -5,17 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/number_conversion.h"
+
 namespace kestrum {
 
 namespace {
-
-// Truncation toward zero as the x86 conversion does it: a value outside the 32-bit range, or a
-// NaN, becomes INT32_MIN. Game programs computed with that conversion, so remainders of huge
-// values come out as they always did, and no out-of-range cast is left undefined.
-int32_t truncateLikeX86(double value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/number_conversion.h"
+
 namespace kestrum {
 
 namespace {
@@ -57,13 +59,6 @@ uint32_t insertPointBeforeExponent(char* bytes, uint32_t length) {
   std::memmove(exponent + 1, exponent, static_cast<size_t>(bytes + length - exponent) + 1);
   *exponent = '.';
   return length + 1;
-}
-
-int32_t truncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 int32_t clampMagnitude(int32_t value, int32_t limit) {
@@ -177,8 +172,8 @@ int compareNumberText(const BasicString& text, double value) {
 // shared scratch buffer, and the result is sized by a measuring pass, so no width can run past
 // a buffer and the formatter holds no state between calls.
 BasicString formatNumber(double width, double decimals, double value) {
-  int32_t fieldWidth = clampMagnitude(truncateToInt32(width), kFormatWidthLimit);
-  int32_t places = truncateToInt32(decimals);
+  int32_t fieldWidth = clampMagnitude(saturateToInt32(width), kFormatWidthLimit);
+  int32_t places = saturateToInt32(decimals);
   // A negative count of decimals has no printf meaning as a format text; it prints none.
   if (places < 0) places = 0;
   if (places > kFormatDecimalsLimit) places = kFormatDecimalsLimit;

@@ -6,18 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/number_conversion.h"
+
 #include "core/number_text.h"
 
 namespace kestrum {
 
 namespace {
-
-int32_t truncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 double truth(bool holds) { return holds ? 1.0 : 0.0; }
 
@@ -37,7 +32,7 @@ double offsetOf(const char* haystack, const char* needle) {
 
 // A position inside the text, or -1.
 int64_t positionInside(const BasicString& s, double position) {
-  int32_t p = truncateToInt32(position);
+  int32_t p = saturateToInt32(position);
   return (p >= 0 && static_cast<uint32_t>(p) < s.length) ? p : -1;
 }
 
@@ -113,8 +108,8 @@ double findText(const BasicString& haystack, const BasicString& needle) {
 
 BasicString substring(const BasicString& s, double start, double count) {
   // 64 bits so that start + count cannot overflow for any pair of 32-bit arguments.
-  int64_t from = truncateToInt32(start);
-  int64_t taken = truncateToInt32(count);
+  int64_t from = saturateToInt32(start);
+  int64_t taken = saturateToInt32(count);
   int64_t length = s.length;
   if (from + taken > length) taken = length - from;
   if (taken <= 0 || from > length || from < 0) return BasicString();
@@ -169,7 +164,7 @@ double charCode(const BasicString& s) {
 }
 
 BasicString charFromCode(double code) {
-  auto byte = static_cast<char>(static_cast<int16_t>(truncateToInt32(code)) & 0xFF);
+  auto byte = static_cast<char>(static_cast<int16_t>(saturateToInt32(code)) & 0xFF);
   BasicString result;
   if (byte == 0) return result;
   char bytes[2] = {byte, 0};
@@ -184,7 +179,7 @@ double charAt(const BasicString& s, double position) {
 
 void setCharAt(BasicString& s, double position, double code) {
   int64_t p = positionInside(s, position);
-  if (p >= 0) s.text[p] = static_cast<char>(truncateToInt32(code) & 0xFF);
+  if (p >= 0) s.text[p] = static_cast<char>(saturateToInt32(code) & 0xFF);
 }
 
 void truncateAt(BasicString& s, double position) {
@@ -203,7 +198,7 @@ double slashPath(BasicString& s) {
 
 BasicString hexText(const void* bytes, double count) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  int32_t n = truncateToInt32(count);
+  int32_t n = saturateToInt32(count);
   BasicString result;
   if (bytes == nullptr || n <= 0) return result;
   const auto* source = static_cast<const unsigned char*>(bytes);

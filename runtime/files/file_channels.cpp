@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "core/number_conversion.h"
+
 #include "core/runtime_error.h"
 #include "files/line_cutting.h"
 #include "platform/file_access.h"
@@ -108,13 +110,6 @@ void writeExactly(double channel, const void* bytes, size_t count) {
   }
 }
 
-// Truncation toward zero into 32 bits; out of range and not-a-number give the "integer
-// indefinite" 0x80000000, as the game's home system converts them.
-int32_t truncateTo32(double value) {
-  if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 uint32_t readLittleEndian(double channel, int byteCount) {
   unsigned char bytes[4] = {0, 0, 0, 0};
   readExactly(channel, bytes, static_cast<size_t>(byteCount));
@@ -124,7 +119,7 @@ uint32_t readLittleEndian(double channel, int byteCount) {
 }
 
 void writeLittleEndian(double channel, double value, int byteCount) {
-  uint32_t bits = static_cast<uint32_t>(truncateTo32(value));
+  uint32_t bits = static_cast<uint32_t>(truncateLikeX86(value));
   unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
   writeExactly(channel, bytes, static_cast<size_t>(byteCount));
@@ -166,7 +161,7 @@ void readReal(double channel, double& value) {
 }
 
 void readText(double channel, BasicString& text, double count) {
-  int32_t wanted = truncateTo32(count);
+  int32_t wanted = truncateLikeX86(count);
   if (wanted <= 0) {
     text.assign("");
     return;

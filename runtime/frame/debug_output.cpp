@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/number_conversion.h"
+
 #include "frame/engine_state.h"
 #include "input/input_lifecycle.h"
 #include "platform/debug_channel.h"
@@ -16,15 +18,6 @@
 namespace kestrum {
 
 namespace {
-
-// Truncation toward zero into 32 bits; out of range and not-a-number give what the 32-bit
-// conversion of the x87 gave, the "integer indefinite" 0x80000000.
-int32_t truncateTo32(double value) {
-  if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0) {
-    return INT32_MIN;
-  }
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ void debugPrint(const BasicString& text) {
 
 void debugBreak(double number) {
   if (!platform::debuggerAttached()) return;
-  std::string message = breakText(truncateTo32(number));
+  std::string message = breakText(truncateLikeX86(number));
   platform::hideWindow(engine.windowHandle);
   platform::writeDebugChannel(message.data(), message.size());
   platform::showWindow(engine.windowHandle);

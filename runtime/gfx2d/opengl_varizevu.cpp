@@ -10,6 +10,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/number_conversion.h"
+
 #include "frame/engine_state.h"
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
@@ -20,18 +22,6 @@
 namespace kestrum {
 
 namespace {
-
-// Numbers from the game arrive as doubles; out of range or not a number must not be undefined.
-int truncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
-    return std::numeric_limits<int>::max();
-  }
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
-    return std::numeric_limits<int>::min();
-  }
-  return static_cast<int>(value);
-}
 
 constexpr const char* kSoftwareCaption = "!!OpenGL Software Emulation!!";
 constexpr const char* kSoftwareText =
@@ -315,12 +305,12 @@ void writeErrorLog(const char* text) { platform::appendErrorLog(text != nullptr 
 double setScreen(double width, double height, double fullScreen) {
   OpenGLVarizevu* renderer = engine.renderer;
   if (renderer == nullptr) return 0.0;
-  int w = truncateToInt(width);
-  int h = truncateToInt(height);
+  int w = saturateToInt32(width);
+  int h = saturateToInt32(height);
   // A size of 0 keeps the current one; a negative size could never be shown, so it keeps it too.
   if (w > 0) renderer->screenWidth = w;
   if (h > 0) renderer->screenHeight = h;
-  int result = truncateToInt(fullScreen) != 0 ? renderer->enterFullScreen()
+  int result = saturateToInt32(fullScreen) != 0 ? renderer->enterFullScreen()
                                                : renderer->enterWindowed();
   return static_cast<double>(result);
 }
@@ -337,12 +327,12 @@ void getScreenSize(double& width, double& height) {
 void setViewport(double x, double y, double width, double height) {
   if (engine.renderer == nullptr) return;
   // The 3D engine's shadow pass is finished here first once it exists (setShadowPass 0).
-  engine.renderer->applyViewport(truncateToInt(x), truncateToInt(y), truncateToInt(width),
-                                 truncateToInt(height));
+  engine.renderer->applyViewport(saturateToInt32(x), saturateToInt32(y), saturateToInt32(width),
+                                 saturateToInt32(height));
 }
 
 void setFrameRate(double framesPerSecond) {
-  if (engine.renderer != nullptr) engine.renderer->setFrameRate(truncateToInt(framesPerSecond));
+  if (engine.renderer != nullptr) engine.renderer->setFrameRate(saturateToInt32(framesPerSecond));
 }
 
 }  // namespace kestrum

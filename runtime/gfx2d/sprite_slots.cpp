@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+#include "core/number_conversion.h"
+
 #include "core/runtime_error.h"
 #include "files/media_resolver.h"
 #include "frame/engine_state.h"
@@ -74,16 +76,7 @@ std::string resolvedName(const BasicString& path) {
 
 namespace gfx2d {
 
-int truncateNumber(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
-    return std::numeric_limits<int>::max();
-  }
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
-    return std::numeric_limits<int>::min();
-  }
-  return static_cast<int>(value);
-}
+int truncateNumber(double value) { return saturateToInt32(value); }
 
 int checkedSlot(double slot) {
   int number = truncateNumber(slot);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_conversion.h"
+
 #include "frame/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "input/input_system.h"
@@ -15,16 +17,9 @@ namespace kestrum {
 
 namespace {
 
-// Doubles to whole numbers toward zero; NaN and values beyond int become 0 or the ends, so a
-// wild argument selects nothing rather than something undefined.
-int truncated(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
-
 JoystickState readState(double index) {
   JoystickState state{};
-  if (engine.input != nullptr) engine.input->readJoystick(truncated(index), &state);
+  if (engine.input != nullptr) engine.input->readJoystick(saturateToInt32(index), &state);
   return state;
 }
 
@@ -50,7 +45,7 @@ void screenSize(int* width, int* height) {
 double keyDown(double scanCode) {
   if (engine.input == nullptr) return 0.0;
   engine.input->updateKeyboard();
-  return engine.input->isKeyDown(truncated(scanCode) & 255) ? 1.0 : 0.0;
+  return engine.input->isKeyDown(saturateToInt32(scanCode) & 255) ? 1.0 : 0.0;
 }
 
 BasicString readKey() {
@@ -84,7 +79,7 @@ void getMouseState(double& x, double& y, double& left, double& right) {
 
 double mouseAxis(double axis) {
   MouseReading reading = readMouseNow();
-  switch (truncated(axis)) {
+  switch (saturateToInt32(axis)) {
     case 0: return reading.dx;
     case 1: return reading.dy;
     case 2: return reading.wheel;
@@ -97,8 +92,8 @@ double mouseAxis(double axis) {
 
 void setMousePosition(double x, double y) {
   if (engine.input == nullptr) return;
-  engine.input->mouseX = truncated(x);
-  engine.input->mouseY = truncated(y);
+  engine.input->mouseX = saturateToInt32(x);
+  engine.input->mouseY = saturateToInt32(y);
 }
 
 void showSystemPointer(double show) {
@@ -118,7 +113,7 @@ double joystickRotationY(double index) { return unitAxis(readState(index).rotati
 double joystickRotationZ(double index) { return unitAxis(readState(index).rotationZ); }
 
 double joystickButton(double index, double button) {
-  int which = truncated(button);
+  int which = saturateToInt32(button);
   if (which < 0 || which > 31) return 0.0;
   return readState(index).buttons[which];
 }
@@ -148,7 +143,7 @@ void getJoystickState(double& x, double& y, double& button1, double& button2) {
 
 BasicString joystickName(double index) {
   BasicString name;
-  if (engine.input != nullptr) engine.input->joystickName(truncated(index), name);
+  if (engine.input != nullptr) engine.input->joystickName(saturateToInt32(index), name);
   return name;
 }
 
@@ -157,7 +152,7 @@ double joystickCount() {
 }
 
 void joystickForce(double index, double durationMs, double x, double y) {
-  if (engine.input != nullptr) engine.input->playForce(truncated(index), durationMs, x, y);
+  if (engine.input != nullptr) engine.input->playForce(saturateToInt32(index), durationMs, x, y);
 }
 
 }  // namespace kestrum
