@@ -164,10 +164,8 @@ std::string formatKeyValueText(const KeyValueStore& store) {
 
 void openKeyValueFile(const BasicString& name) {
   KeyValueStore& store = keyValueStore();
-  if (store.dirty != 0) saveKeyValueFile();
+  saveKeyValueFile();
   store.dirty = 0;
-  store.keyValueFileName = BasicString();
-  store.sections.clear();
 
   BasicString path(name);
   resolveMediaName(path);

@@ -19,23 +19,18 @@ namespace {
 // More cannot fill 256 lines of at most 1024 bytes each.
 constexpr size_t kMostBytesLoaded = static_cast<size_t>(kLineFileLines) * kLineBlockSize;
 
-struct LineFileAtExit {
-  LineFileCache cache;
-  ~LineFileAtExit() {
-    if (!cache.lineFileName.empty() && cache.dirty != 0) {
-      std::string text = formatLines(cache);
-      replaceFileBytes(cache.lineFileName.c_str(), text.data(), text.size());
-    }
-  }
-};
-
-LineFileAtExit lineFileAtExit;
-
 bool writeBack(LineFileCache& cache) {
   if (cache.lineFileName.empty() || cache.dirty == 0) return true;
   std::string text = formatLines(cache);
   return replaceFileBytes(cache.lineFileName.c_str(), text.data(), text.size());
 }
+
+struct LineFileAtExit {
+  LineFileCache cache;
+  ~LineFileAtExit() { writeBack(cache); }
+};
+
+LineFileAtExit lineFileAtExit;
 
 void clearCache(LineFileCache& cache) {
   for (std::string& line : cache.lines) line.clear();

@@ -6,8 +6,6 @@
 
 namespace kestrum {
 
-namespace {
-
 void putLittle32(uint8_t* bytes, int32_t value) {
   uint32_t bits = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
@@ -18,6 +16,8 @@ int32_t getLittle32(const uint8_t* bytes) {
   for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
   return static_cast<int32_t>(bits);
 }
+
+namespace {
 
 bool isKnownKind(uint8_t kind) {
   return (kind >= kKindJoinRequest && kind <= kKindLeave) ||

@@ -66,17 +66,12 @@ struct WorkerState {
   uint8_t packet[kLargestPacket];
 };
 
-void putLittle32(char* bytes, int32_t value) {
-  uint32_t bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(bits >> (8 * i));
-}
-
 // The player data of a join request: socket, id, hidden, name, 3 unused bytes and 12 bytes
 // where the sender's queue fields once were (sent as zeros: addresses stay private).
 NetworkMessage joinRequestFor(const NetworkPlayer& player) {
   char data[kPlayerDataSize] = {};
-  putLittle32(data + 0, player.socket);
-  putLittle32(data + 4, player.id);
+  putLittle32(reinterpret_cast<uint8_t*>(data) + 0, player.socket);
+  putLittle32(reinterpret_cast<uint8_t*>(data) + 4, player.id);
   data[8] = static_cast<char>(player.hidden);
   std::memcpy(data + 9, player.name, sizeof player.name);
   data[9 + 127] = 0;
@@ -117,7 +112,9 @@ void announceLocalPlayers(NetworkRecord& net, WorkerState& state) {
 void readFromServer(NetworkRecord& net, WorkerState& state) {
   if (!net.clientSocket || !state.clientOpen) return;
   std::vector<NetworkMessage> arrived;
-  for (;;) {
+  // Every packet counts toward the cycle's share, garbage too, so a server that streams bad
+  // frames cannot keep the worker in this loop.
+  for (int packets = 0; packets < kServerPacketsPerCycle; ++packets) {
     int size = net.clientSocket->receivePacket(state.packet, sizeof state.packet);
     if (size == platform::kSocketWouldBlock) break;
     if (size == platform::kSocketBadFrame) continue;
@@ -130,7 +127,6 @@ void readFromServer(NetworkRecord& net, WorkerState& state) {
     if (decodeMessage(state.packet, static_cast<size_t>(size), message)) {
       arrived.push_back(message);
     }
-    if (arrived.size() >= kServerPacketsPerCycle) break;
   }
   if (arrived.empty()) return;
   std::lock_guard<std::mutex> lock(net.mutex);
@@ -231,7 +227,9 @@ void sendToConnection(WorkerState& state, int32_t serial, const NetworkMessage& 
 void acceptJoin(NetworkRecord& net, WorkerState& state, const ServerPacket& request) {
   int players = 0;
   for (const NetworkPlayer& peer : net.peers) players += peer.socket == request.serial ? 1 : 0;
-  if (players >= kPlayersPerConnection) return;
+  // Ids are never reused; a peer that joins and leaves endlessly must not wrap them into the
+  // negative ids that mean "everyone" and "new".
+  if (players >= kPlayersPerConnection || state.nextPlayerId == INT32_MAX) return;
   NetworkPlayer& peer = net.peers.emplace_back();
   peer.socket = request.serial;
   peer.id = state.nextPlayerId++;
