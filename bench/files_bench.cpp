@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using namespace kestrum;
 
 struct Fixtures {
-  fs::path folder = fs::temp_directory_path() / ("kestrum-files-bench-" + std::to_string(::getpid()));
+  fs::path folder =
+      fs::temp_directory_path() / ("kestrum-files-bench-" + std::to_string(::getpid()));
   fs::path textFile = folder / "big.txt";
   size_t textLines = 0;
   Fixtures() {
@@ -33,7 +34,8 @@ struct Fixtures {
       out << line;
       ++textLines;
     }
-    for (int i = 0; i < 10000; ++i) std::ofstream(folder / "listing" / ("file" + std::to_string(i) + ".txt"));
+    for (int i = 0; i < 10000; ++i)
+      std::ofstream(folder / "listing" / ("file" + std::to_string(i) + ".txt"));
     writeKeyValueFile("one-section.ini", 1, 10000);
     writeKeyValueFile("many-sections.ini", 100, 100);
   }

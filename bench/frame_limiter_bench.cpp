@@ -84,8 +84,9 @@ void limiterAt60Hz(benchmark::State& state) {
   state.counters["err_p90_us"] = percentile(errors, 0.90);
   // Frames released more than 50 us after their boundary.
   state.counters["late_pct"] =
-      100.0 * static_cast<double>(std::count_if(errors.begin(), errors.end(),
-                                                [](double e) { return e > 50.0; })) /
+      100.0 *
+      static_cast<double>(
+          std::count_if(errors.begin(), errors.end(), [](double e) { return e > 50.0; })) /
       static_cast<double>(errors.size());
   state.counters["err_p99_us"] = percentile(errors, 0.99);
   state.counters["err_max_us"] = percentile(errors, 1.0);
@@ -94,8 +95,14 @@ void limiterAt60Hz(benchmark::State& state) {
   state.counters["spin_margin_ms"] = lateness.spinMarginMs();
 }
 
-BENCHMARK_TEMPLATE(limiterAt60Hz, false)->Name("LimiterPureSpin")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(limiterAt60Hz, true)->Name("LimiterSleepThenSpin")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(limiterAt60Hz, false)
+    ->Name("LimiterPureSpin")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(limiterAt60Hz, true)
+    ->Name("LimiterSleepThenSpin")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrum

@@ -94,7 +94,8 @@ void BM_LoadPngIntoImageRecord(benchmark::State& state) {
   Fixture& f = fixture();
   ImageRecord image;
   for (auto _ : state) {
-    if (!kestrum::readImageFile(image, f.pngPath.c_str(), kestrum::kNoKeyColour)) state.SkipWithError("read");
+    if (!kestrum::readImageFile(image, f.pngPath.c_str(), kestrum::kNoKeyColour))
+      state.SkipWithError("read");
     benchmark::DoNotOptimize(image.pixels.data());
   }
   setImageBytes(state);
@@ -110,7 +111,8 @@ void BM_LibpngDecodeAlone(benchmark::State& state) {
     image.version = PNG_IMAGE_VERSION;
     png_image_begin_read_from_memory(&image, f.pngBytes.data(), f.pngBytes.size());
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) state.SkipWithError("libpng");
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr))
+      state.SkipWithError("libpng");
     benchmark::DoNotOptimize(out.data());
   }
   setImageBytes(state);
@@ -121,7 +123,8 @@ void BM_LoadBmpIntoImageRecord(benchmark::State& state) {
   Fixture& f = fixture();
   ImageRecord image;
   for (auto _ : state) {
-    if (!kestrum::readImageFile(image, f.bmpPath.c_str(), kestrum::kSpriteKeyColour)) state.SkipWithError("read");
+    if (!kestrum::readImageFile(image, f.bmpPath.c_str(), kestrum::kSpriteKeyColour))
+      state.SkipWithError("read");
     benchmark::DoNotOptimize(image.pixels.data());
   }
   setImageBytes(state);
@@ -134,7 +137,8 @@ void BM_ResolveLastOf1000Entries(benchmark::State& state) {
   resolver.archivePath = f.archivePath;
   std::string out;
   for (auto _ : state) {
-    if (kestrum::resolveMediaFile(resolver, "media/file999.dat", out) != 1) state.SkipWithError("resolve");
+    if (kestrum::resolveMediaFile(resolver, "media/file999.dat", out) != 1)
+      state.SkipWithError("resolve");
   }
   kestrum::resetMediaResolver(resolver);
 }
@@ -158,7 +162,8 @@ void BM_UnpackEntry(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
   kestrum::platform::closeFile(file);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.entryContent.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(f.entryContent.size()));
 }
 BENCHMARK(BM_UnpackEntry)->Unit(benchmark::kMicrosecond);
 
@@ -168,14 +173,16 @@ void BM_LzoDecompressAlone(benchmark::State& state) {
   std::vector<uint8_t> packed(f.entryContent.size() * 2 + 64);
   std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
   lzo_uint packedLength = 0;
-  lzo1x_1_compress(f.entryContent.data(), f.entryContent.size(), packed.data(), &packedLength, work.data());
+  lzo1x_1_compress(f.entryContent.data(), f.entryContent.size(), packed.data(), &packedLength,
+                   work.data());
   std::vector<uint8_t> out(f.entryContent.size());
   for (auto _ : state) {
     lzo_uint produced = out.size();
     lzo1x_decompress_safe(packed.data(), packedLength, out.data(), &produced, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(out.size()));
 }
 BENCHMARK(BM_LzoDecompressAlone)->Unit(benchmark::kMicrosecond);
 

@@ -120,9 +120,10 @@ std::thread serveBody(int listener) {
 void BM_HttpDownloadOf50MB(benchmark::State& state) {
   // NET_BENCH_OUTPUT=/dev/null leaves the file system out of the figure.
   const char* chosen = std::getenv("NET_BENCH_OUTPUT");
-  std::string output = chosen != nullptr ? chosen
-                       : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/kestrum-bench-download.bin";
+  std::string output = chosen != nullptr
+                           ? chosen
+                           : std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                 "/kestrum-bench-download.bin";
   for (auto _ : state) {
     int listener = platform::openListener(0);
     std::thread server = serveBody(listener);
@@ -142,7 +143,8 @@ void BM_ServerSendRateOf50MB(benchmark::State& state) {
   for (auto _ : state) {
     int listener = platform::openListener(0);
     std::thread server = serveBody(listener);
-    int socket = platform::connectTo({platform::kLoopbackHost, platform::localPort(listener)}, 5000);
+    int socket =
+        platform::connectTo({platform::kLoopbackHost, platform::localPort(listener)}, 5000);
     platform::writeStream(socket, "GET / HTTP/1.0\r\n\r\n", 18, 5000);
     std::vector<char> buffer(4095);
     while (platform::readStream(socket, buffer.data(), buffer.size(), 5000) > 0) {

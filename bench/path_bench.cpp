@@ -221,10 +221,10 @@ struct ManhattanToGoal : boost::astar_heuristic<Grid, float> {
 
 PlainResult boostAStar(const BenchMap& map) {
   const std::vector<float> costs = relativeCosts(map);
-  const Grid grid(boost::array<size_t, 2>{{static_cast<size_t>(map.side), static_cast<size_t>(map.side)}});
+  const Grid grid(
+      boost::array<size_t, 2>{{static_cast<size_t>(map.side), static_cast<size_t>(map.side)}});
   const OpenCell open{&grid, &costs};
-  const boost::filtered_graph<Grid, boost::keep_all, OpenCell> graph(grid, boost::keep_all(),
-                                                                        open);
+  const boost::filtered_graph<Grid, boost::keep_all, OpenCell> graph(grid, boost::keep_all(), open);
   const auto index = get(boost::vertex_index, grid);
   const size_t cells = costs.size();
   std::vector<GridVertex> predecessors(cells);
@@ -303,8 +303,8 @@ void BM_FindPathPeakMemory(benchmark::State& state) {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const int64_t before = statusKilobytes("VmRSS:");
-    benchmark::DoNotOptimize(kestrum::findPath(map.cells, path, 0.5, 0, 0, map.side - 1,
-                                               map.side - 1));
+    benchmark::DoNotOptimize(
+        kestrum::findPath(map.cells, path, 0.5, 0, 0, map.side - 1, map.side - 1));
     rise = statusKilobytes("VmHWM:") - before;
   }
   const double cells = static_cast<double>(map.side) * map.side;

@@ -51,10 +51,9 @@ double timeOneStart(const std::string& game, const std::string& picture) {
 
 void quendaloreStartToGrid(benchmark::State& state) {
   std::string game = (buildFolder() / "game" / "quendalore").string();
-  std::string picture =
-      (std::filesystem::temp_directory_path() / ("quendalore_bench_" + std::to_string(::getpid()) +
-                                                 ".png"))
-          .string();
+  std::string picture = (std::filesystem::temp_directory_path() /
+                         ("quendalore_bench_" + std::to_string(::getpid()) + ".png"))
+                            .string();
   std::vector<double> times;
   for (auto _ : state) {
     times.clear();

@@ -24,8 +24,7 @@ OpenGLVarizevu* startRenderer() {
   static OpenGLVarizevu* renderer = [] {
     platform::Window* window = platform::createWindow("sprite_bench", 0, 0, 1024, 768);
     if (window == nullptr) {
-      std::fprintf(stderr, "sprite_bench needs a display: %s\n",
-                   platform::failureReason().c_str());
+      std::fprintf(stderr, "sprite_bench needs a display: %s\n", platform::failureReason().c_str());
       std::exit(1);
     }
     engine.windowHandle = window;
@@ -55,9 +54,8 @@ double spriteY(int k) { return (k * 53) % 736; }
 void setBlending(bool on) { setAlphaMode(on ? -0.7 : 0.0); }
 
 void report(benchmark::State& state) {
-  state.counters["sprites_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBatch,
-                         benchmark::Counter::kIsRate);
+  state.counters["sprites_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
   state.counters["per_60Hz_frame"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBatch / 60.0, benchmark::Counter::kIsRate);
 }

@@ -65,7 +65,11 @@ void BM_AppendOneChar(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * total);
 }
-BENCHMARK(BM_AppendOneChar)->Arg(1 << 18)->Arg(1 << 20)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendOneChar)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Unit(benchmark::kMillisecond);
 
 // The same build into std::string, as a yardstick for what amortised growth costs.
 void BM_StdStringAppendOneMegabyte(benchmark::State& state) {

@@ -1,9 +1,9 @@
 // Fuzz target: the key-value file parser on arbitrary bytes, then lookups, and one property:
 // a store written out and read back is the same store (checked when every written line fits
 // one 1024-byte read, since longer ones are read back in pieces by design).
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstddef>
 #include <string>
 
 #include "files/key_value_store.h"

@@ -3,9 +3,9 @@
 // both must agree, and lines written out read back the same (for lines that fit one read).
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ScratchFolder {
-  fs::path path = fs::temp_directory_path() / ("kestrum-line-file-fuzz-" + std::to_string(::getpid()));
+  fs::path path =
+      fs::temp_directory_path() / ("kestrum-line-file-fuzz-" + std::to_string(::getpid()));
   ScratchFolder() { fs::create_directories(path); }
   ~ScratchFolder() {
     std::error_code ignored;

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   fixChunkChecksums(bytes);
   kestrum::ImageRecord image;
-  if (kestrum::readPngBytes(image, bytes.data(), bytes.size(), kestrum::kSpriteKeyColour, "fuzz.png")) {
+  if (kestrum::readPngBytes(image, bytes.data(), bytes.size(), kestrum::kSpriteKeyColour,
+                            "fuzz.png")) {
     size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
     if (image.pixels.size() != expected) __builtin_trap();
   }

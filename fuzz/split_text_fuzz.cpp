@@ -1,7 +1,7 @@
 // Fuzz target: splitting arbitrary bytes at arbitrary delimiters. The first byte says how many
 // of the following bytes form the delimiter set; the rest is the text.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/basic_array.h"
@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (delimiterCount > size - 1) delimiterCount = size - 1;
   // Texts are zero-terminated: a zero byte ends them, as it would in the game.
   std::string delimiters(reinterpret_cast<const char*>(data + 1), delimiterCount);
-  std::string text(reinterpret_cast<const char*>(data + 1 + delimiterCount), size - 1 - delimiterCount);
+  std::string text(reinterpret_cast<const char*>(data + 1 + delimiterCount),
+                   size - 1 - delimiterCount);
   kestrum::BasicStringArray pieces;
-  kestrum::splitText(kestrum::BasicString(text.c_str()), pieces, kestrum::BasicString(delimiters.c_str()));
+  kestrum::splitText(kestrum::BasicString(text.c_str()), pieces,
+                     kestrum::BasicString(delimiters.c_str()));
   return 0;
 }

@@ -13,11 +13,11 @@
 // The frame: entry and start-up, frame presentation and timing, the stop, errors and debug
 // output, waits, text entry, processes and file dialogs; the renderer's screen modes and clock.
 #include "frame/debug_output.h"
+#include "frame/file_dialog.h"
 #include "frame/frame_presentation.h"
+#include "frame/processes.h"
 #include "frame/program_entry.h"
 #include "frame/program_stop.h"
-#include "frame/file_dialog.h"
-#include "frame/processes.h"
 #include "frame/text_entry.h"
 #include "frame/waits.h"
 #include "gfx2d/opengl_varizevu.h"

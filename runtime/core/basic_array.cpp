@@ -150,10 +150,11 @@ BasicArray::BasicArray() noexcept
 
 BasicArray::BasicArray(const BasicArray& other) : BasicArray() {
   if (!other.usesInlineStore()) {
-    auto* block =
-        static_cast<double*>(std::malloc(sizeof(double) * static_cast<std::size_t>(other.elementCapacity)));
+    auto* block = static_cast<double*>(
+        std::malloc(sizeof(double) * static_cast<std::size_t>(other.elementCapacity)));
     if (block == nullptr) failWithError(kErrorInvalidArgument);
-    std::memcpy(block, other.data, sizeof(double) * static_cast<std::size_t>(other.elementCapacity));
+    std::memcpy(block, other.data,
+                sizeof(double) * static_cast<std::size_t>(other.elementCapacity));
     data = block;
   } else {
     std::memcpy(inlineStore, other.inlineStore, sizeof(inlineStore));
@@ -190,8 +191,8 @@ void dimension(BasicArray& array, double size1, double size2, double size3, doub
   if (array.elementCapacity < shape.capacity || shape.fresh) {
     releaseNumbers(array);
     if (shape.capacity > kInlineElements) {
-      auto* block =
-          static_cast<double*>(std::malloc(sizeof(double) * static_cast<std::size_t>(shape.capacity)));
+      auto* block = static_cast<double*>(
+          std::malloc(sizeof(double) * static_cast<std::size_t>(shape.capacity)));
       if (block == nullptr) failNoStorage(array);
       array.data = block;
     }
@@ -230,11 +231,16 @@ void redimension(BasicArray& array, double size1, double size2, double size3, do
 
 double dimensionSize(const BasicArray& array, double n) {
   switch (saturateToInt32(n)) {
-    case 0: return array.size1;
-    case 1: return array.size2;
-    case 2: return array.size3;
-    case 3: return array.size4;
-    default: return 0;
+    case 0:
+      return array.size1;
+    case 1:
+      return array.size2;
+    case 2:
+      return array.size3;
+    case 3:
+      return array.size4;
+    default:
+      return 0;
   }
 }
 
@@ -316,11 +322,16 @@ void dimension(BasicStringArray& array, double size1, double size2, double size3
 
 double dimensionSize(const BasicStringArray& array, double n) {
   switch (saturateToInt32(n)) {
-    case 0: return array.size1;
-    case 1: return array.size2;
-    case 2: return array.size3;
-    case 3: return array.size4;
-    default: return 0;
+    case 0:
+      return array.size1;
+    case 1:
+      return array.size2;
+    case 2:
+      return array.size3;
+    case 3:
+      return array.size4;
+    default:
+      return 0;
   }
 }
 

@@ -109,7 +109,8 @@ inline std::ptrdiff_t checkedOffset(const Array& array, int32_t i, int32_t j, in
   // with & rather than && so the common case takes one branch.
   bool fits = (static_cast<uint32_t>(i) < static_cast<uint32_t>(array.size1)) &
               indexFits(j, array.size2) & indexFits(k, array.size3) & indexFits(l, array.size4);
-  if (!fits) [[unlikely]] failElementAccess(array.size1);
+  if (!fits) [[unlikely]]
+    failElementAccess(array.size1);
   // stride2 always equals size1; reading size1, already loaded for the check, keeps a walk's
   // inner loop to one load of the array's fields.
   return static_cast<std::ptrdiff_t>(i) + static_cast<std::ptrdiff_t>(j) * array.size1 +

@@ -9,9 +9,7 @@
 
 namespace kestrum {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 double sinDeg(double degrees) { return std::sin(degrees / kDegreesPerRadian); }
 

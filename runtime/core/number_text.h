@@ -50,57 +50,105 @@ concept TextComparedNumber =
 // textToNumber and the two reals are compared. 1.0 when the relation holds, else 0.0; "<>"
 // holds for a NaN on either side, the others do not. Text/text forms are in string_functions.h.
 template <TextComparedNumber N>
-double compareEqual(const BasicString& a, N b) { return textToNumber(a) == double(b) ? 1.0 : 0.0; }
+double compareEqual(const BasicString& a, N b) {
+  return textToNumber(a) == double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareEqual(const char* a, N b) { return textToNumber(a) == double(b) ? 1.0 : 0.0; }
+double compareEqual(const char* a, N b) {
+  return textToNumber(a) == double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareEqual(N a, const BasicString& b) { return double(a) == textToNumber(b) ? 1.0 : 0.0; }
+double compareEqual(N a, const BasicString& b) {
+  return double(a) == textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareEqual(N a, const char* b) { return double(a) == textToNumber(b) ? 1.0 : 0.0; }
+double compareEqual(N a, const char* b) {
+  return double(a) == textToNumber(b) ? 1.0 : 0.0;
+}
 
 template <TextComparedNumber N>
-double compareNotEqual(const BasicString& a, N b) { return textToNumber(a) != double(b) ? 1.0 : 0.0; }
+double compareNotEqual(const BasicString& a, N b) {
+  return textToNumber(a) != double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareNotEqual(const char* a, N b) { return textToNumber(a) != double(b) ? 1.0 : 0.0; }
+double compareNotEqual(const char* a, N b) {
+  return textToNumber(a) != double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareNotEqual(N a, const BasicString& b) { return double(a) != textToNumber(b) ? 1.0 : 0.0; }
+double compareNotEqual(N a, const BasicString& b) {
+  return double(a) != textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareNotEqual(N a, const char* b) { return double(a) != textToNumber(b) ? 1.0 : 0.0; }
+double compareNotEqual(N a, const char* b) {
+  return double(a) != textToNumber(b) ? 1.0 : 0.0;
+}
 
 template <TextComparedNumber N>
-double compareLess(const BasicString& a, N b) { return textToNumber(a) < double(b) ? 1.0 : 0.0; }
+double compareLess(const BasicString& a, N b) {
+  return textToNumber(a) < double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLess(const char* a, N b) { return textToNumber(a) < double(b) ? 1.0 : 0.0; }
+double compareLess(const char* a, N b) {
+  return textToNumber(a) < double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLess(N a, const BasicString& b) { return double(a) < textToNumber(b) ? 1.0 : 0.0; }
+double compareLess(N a, const BasicString& b) {
+  return double(a) < textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLess(N a, const char* b) { return double(a) < textToNumber(b) ? 1.0 : 0.0; }
+double compareLess(N a, const char* b) {
+  return double(a) < textToNumber(b) ? 1.0 : 0.0;
+}
 
 template <TextComparedNumber N>
-double compareGreater(const BasicString& a, N b) { return textToNumber(a) > double(b) ? 1.0 : 0.0; }
+double compareGreater(const BasicString& a, N b) {
+  return textToNumber(a) > double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreater(const char* a, N b) { return textToNumber(a) > double(b) ? 1.0 : 0.0; }
+double compareGreater(const char* a, N b) {
+  return textToNumber(a) > double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreater(N a, const BasicString& b) { return double(a) > textToNumber(b) ? 1.0 : 0.0; }
+double compareGreater(N a, const BasicString& b) {
+  return double(a) > textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreater(N a, const char* b) { return double(a) > textToNumber(b) ? 1.0 : 0.0; }
+double compareGreater(N a, const char* b) {
+  return double(a) > textToNumber(b) ? 1.0 : 0.0;
+}
 
 template <TextComparedNumber N>
-double compareLessEqual(const BasicString& a, N b) { return textToNumber(a) <= double(b) ? 1.0 : 0.0; }
+double compareLessEqual(const BasicString& a, N b) {
+  return textToNumber(a) <= double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLessEqual(const char* a, N b) { return textToNumber(a) <= double(b) ? 1.0 : 0.0; }
+double compareLessEqual(const char* a, N b) {
+  return textToNumber(a) <= double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLessEqual(N a, const BasicString& b) { return double(a) <= textToNumber(b) ? 1.0 : 0.0; }
+double compareLessEqual(N a, const BasicString& b) {
+  return double(a) <= textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareLessEqual(N a, const char* b) { return double(a) <= textToNumber(b) ? 1.0 : 0.0; }
+double compareLessEqual(N a, const char* b) {
+  return double(a) <= textToNumber(b) ? 1.0 : 0.0;
+}
 
 template <TextComparedNumber N>
-double compareGreaterEqual(const BasicString& a, N b) { return textToNumber(a) >= double(b) ? 1.0 : 0.0; }
+double compareGreaterEqual(const BasicString& a, N b) {
+  return textToNumber(a) >= double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreaterEqual(const char* a, N b) { return textToNumber(a) >= double(b) ? 1.0 : 0.0; }
+double compareGreaterEqual(const char* a, N b) {
+  return textToNumber(a) >= double(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreaterEqual(N a, const BasicString& b) { return double(a) >= textToNumber(b) ? 1.0 : 0.0; }
+double compareGreaterEqual(N a, const BasicString& b) {
+  return double(a) >= textToNumber(b) ? 1.0 : 0.0;
+}
 template <TextComparedNumber N>
-double compareGreaterEqual(N a, const char* b) { return double(a) >= textToNumber(b) ? 1.0 : 0.0; }
+double compareGreaterEqual(N a, const char* b) {
+  return double(a) >= textToNumber(b) ? 1.0 : 0.0;
+}
 
 }  // namespace kestrum

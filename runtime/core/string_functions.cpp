@@ -69,9 +69,7 @@ double compareLess(const BasicString& a, const BasicString& b) { return truth(or
 double compareGreater(const char* a, const char* b) { return truth(order(a, b) > 0); }
 double compareGreater(const char* a, const BasicString& b) { return truth(order(a, b) > 0); }
 double compareGreater(const BasicString& a, const char* b) { return truth(order(a, b) > 0); }
-double compareGreater(const BasicString& a, const BasicString& b) {
-  return truth(order(a, b) > 0);
-}
+double compareGreater(const BasicString& a, const BasicString& b) { return truth(order(a, b) > 0); }
 
 double compareLessEqual(const char* a, const char* b) { return truth(order(a, b) <= 0); }
 double compareLessEqual(const char* a, const BasicString& b) { return truth(order(a, b) <= 0); }

@@ -132,8 +132,8 @@ double openChannel(double channel, const BasicString& path, double mode) {
   slot.close();
   std::string name = platform::resolveFileName(path.cString());
   bool reading = mode != 0.0;
-  slot.file = reading ? platform::openForReading(name.c_str())
-                      : platform::openForWriting(name.c_str());
+  slot.file =
+      reading ? platform::openForReading(name.c_str()) : platform::openForWriting(name.c_str());
   if (slot.file == platform::kNoFile) return 0.0;
   if (reading) slot.buffer = std::make_unique<char[]>(kReadAhead);
   return 1.0;

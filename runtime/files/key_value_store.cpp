@@ -68,8 +68,7 @@ struct Parser {
     if (keyEnd >= length) return;  // no separator
     uint32_t valueStart = keyEnd + 1;
     while (valueStart < length && isBlank(line[valueStart])) ++valueStart;
-    uint32_t valueLength =
-        lengthWithoutTrailingControls(line + valueStart, length - valueStart);
+    uint32_t valueLength = lengthWithoutTrailingControls(line + valueStart, length - valueStart);
     if (valueLength == 0) return;
     current.entries.push_back(
         KeyValueEntry{textOf(line + at, keyEnd - at), textOf(line + valueStart, valueLength)});

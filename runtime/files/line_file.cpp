@@ -101,8 +101,7 @@ BasicString readFileLine(const BasicString& name, double line) {
   if (index < 0) return BasicString("NO_DATA");
   if (!loadLineFile(name)) return BasicString("NO_FILE");
   const std::string& text = lineFileCache().lines[index];
-  uint32_t length =
-      lengthWithoutTrailingControls(text.data(), static_cast<uint32_t>(text.size()));
+  uint32_t length = lengthWithoutTrailingControls(text.data(), static_cast<uint32_t>(text.size()));
   if (length == 0) return BasicString("NO_DATA");
   BasicString result;
   result.appendBytes(text.data(), length);

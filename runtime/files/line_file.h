@@ -16,10 +16,10 @@ inline constexpr int kLineFileLines = 256;
 inline constexpr uint32_t kLineFileLineBytes = 1024;  // per line; written lines keep 1023
 
 struct LineFileCache {
-  std::string lineFileName;                  // the name the cache was loaded under; "" for none
+  std::string lineFileName;  // the name the cache was loaded under; "" for none
   std::array<std::string, kLineFileLines> lines;
-  int32_t lastLine = 0;                      // highest line index in use
-  unsigned char dirty = 0;                   // a line was written since loading
+  int32_t lastLine = 0;     // highest line index in use
+  unsigned char dirty = 0;  // a line was written since loading
 };
 
 // The cache, for the clean-up at exit and for tests.

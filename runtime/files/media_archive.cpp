@@ -128,8 +128,9 @@ bool archiveNameMatches(const std::string& stored, const char* requested) {
   return true;
 }
 
-bool buildMediaArchive(const std::vector<uint8_t>& carrier, const std::vector<MediaArchiveInput>& inputs,
-                       bool negativeOffsets, std::vector<uint8_t>& archive) {
+bool buildMediaArchive(const std::vector<uint8_t>& carrier,
+                       const std::vector<MediaArchiveInput>& inputs, bool negativeOffsets,
+                       std::vector<uint8_t>& archive) {
   if (!lzoReady()) return false;
   for (const MediaArchiveInput& input : inputs) {
     if (input.name.empty() || input.name.size() > 255) return false;

@@ -21,9 +21,9 @@ inline constexpr uint8_t kMediaArchiveTag[3] = {0x73, 0x62, 0x58};
 inline constexpr int kMediaArchiveTrailerSize = 7;
 
 struct MediaArchiveEntry {
-  std::string name;     // 1 to 255 bytes, as stored
-  int32_t offset = 0;   // from the start, or from the end when the directory offset is negative
-  int32_t size = 0;     // bytes stored: the 4-byte unpacked length and the LZO stream
+  std::string name;    // 1 to 255 bytes, as stored
+  int32_t offset = 0;  // from the start, or from the end when the directory offset is negative
+  int32_t size = 0;    // bytes stored: the 4-byte unpacked length and the LZO stream
 };
 
 enum class ArchiveTrailer { valid, shortRead, foreign };
@@ -40,8 +40,8 @@ bool visitArchiveDirectory(platform::FileHandle file, int32_t dirOffset, Visit v
 
 // Unpacks an entry into bytes; false when the entry runs outside the file, is shorter than its
 // length field, announces a length it cannot hold, or its stream is not valid LZO1X.
-bool unpackArchiveEntry(platform::FileHandle file, int32_t dirOffset, const MediaArchiveEntry& entry,
-                        std::vector<uint8_t>& bytes);
+bool unpackArchiveEntry(platform::FileHandle file, int32_t dirOffset,
+                        const MediaArchiveEntry& entry, std::vector<uint8_t>& bytes);
 
 // True when stored (an entry name) equals the last characters of requested, ignoring ASCII case.
 bool archiveNameMatches(const std::string& stored, const char* requested);
@@ -56,8 +56,9 @@ struct MediaArchiveInput {
 // With negativeOffsets the directory and entry offsets count back from the end. False (output
 // untouched) when a name is empty or longer than 255 bytes or the archive would not fit the
 // 32-bit offsets.
-bool buildMediaArchive(const std::vector<uint8_t>& carrier, const std::vector<MediaArchiveInput>& inputs,
-                       bool negativeOffsets, std::vector<uint8_t>& archive);
+bool buildMediaArchive(const std::vector<uint8_t>& carrier,
+                       const std::vector<MediaArchiveInput>& inputs, bool negativeOffsets,
+                       std::vector<uint8_t>& archive);
 
 // --- implementation of the directory walk --------------------------------------------------
 

@@ -18,7 +18,9 @@ namespace {
 
 using platform::FileHandle;
 
-char residueLetter(int32_t value) { return static_cast<char>('A' + static_cast<uint32_t>(value) % 26); }
+char residueLetter(int32_t value) {
+  return static_cast<char>('A' + static_cast<uint32_t>(value) % 26);
+}
 
 std::string temporaryNameFor(const MediaArchiveEntry& entry) {
   std::string path = platform::temporaryFolder();
@@ -130,7 +132,8 @@ int resolveMediaFile(MediaResolver& resolver, const char* name, std::string& out
   if (resolver.enabled == 0) return 0;
   FileHandle archive = platform::kNoFile;
   if (!resolver.archivePath.empty()) {
-    archive = platform::openForReading(platform::resolveFileName(resolver.archivePath.c_str()).c_str());
+    archive =
+        platform::openForReading(platform::resolveFileName(resolver.archivePath.c_str()).c_str());
   }
   if (archive == platform::kNoFile) {
     resolver.enabled = 0;

@@ -120,8 +120,8 @@ BasicString platformInfo(BasicString& key) {
   if (std::strcmp(name, "TIME") == 0) {
     platform::LocalDateTime now = platform::localDateTime();
     char text[64];
-    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
+    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
     return BasicString(text);
   }
   return BasicString("NO_DATA");

@@ -17,9 +17,7 @@
 
 namespace kestrum {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string breakText(int32_t number) {
   char text[16];

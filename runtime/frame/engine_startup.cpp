@@ -94,8 +94,7 @@ void showLoadingScreen() {
   double cellWidth = 0.0;
   double cellHeight = 0.0;
   getFontSize(cellWidth, cellHeight);
-  drawText(BasicString(kLoadingText), (width - 10 * cellWidth) * 0.5,
-           (height - cellHeight) * 0.5);
+  drawText(BasicString(kLoadingText), (width - 10 * cellWidth) * 0.5, (height - cellHeight) * 0.5);
   presentFrame();
 }
 
@@ -123,8 +122,8 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   engine.network = createNetwork();
   useNetworkRecord(engine.network);
   engine.renderer = new OpenGLVarizevu;
-  if (engine.renderer->createContext(engine.windowHandle, engine.screenWidth,
-                                     engine.screenHeight, 0, engine.framesPerSecond) == 0) {
+  if (engine.renderer->createContext(engine.windowHandle, engine.screenWidth, engine.screenHeight,
+                                     0, engine.framesPerSecond) == 0) {
     startupFailure = "Kestrum found no OpenGL for its window: " + platform::failureReason();
     delete engine.renderer;
     engine.renderer = nullptr;

@@ -10,8 +10,8 @@ namespace kestrum {
 
 // Returns 0 in every case. When the window or the GL context cannot be made it returns early
 // with the renderer (or the window) absent; engineStartupFailure says why.
-int engineStartup(void* instance, void* previousInstance, const char* commandLine,
-                  int showCommand, const char* title);
+int engineStartup(void* instance, void* previousInstance, const char* commandLine, int showCommand,
+                  const char* title);
 
 // Why the last start-up failed, for the player; empty after a successful one.
 const char* engineStartupFailure();

@@ -64,8 +64,7 @@ void bringWindowBack() {
 
 }  // namespace
 
-std::vector<std::string> fileDialogWords(bool open, const char* filter,
-                                         const std::string& folder) {
+std::vector<std::string> fileDialogWords(bool open, const char* filter, const std::string& folder) {
   std::vector<std::string> words = {"zenity", "--file-selection"};
   // No overwrite question: the game asks its own, as it always had to.
   if (!open) words.push_back("--save");

@@ -17,7 +17,6 @@ BasicString fileDialog(double open, const BasicString& filter);
 
 // zenity's words for the dialog: the selection, --save for a save dialog, the starting folder,
 // and one --file-filter per description and pattern pair ("Name | *.a *.b"; "*.*" is "*").
-std::vector<std::string> fileDialogWords(bool open, const char* filter,
-                                         const std::string& folder);
+std::vector<std::string> fileDialogWords(bool open, const char* filter, const std::string& folder);
 
 }  // namespace kestrum

@@ -50,8 +50,7 @@ std::vector<std::string> splitCommandLine(const char* line) {
   return words;
 }
 
-double runProcess(const BasicString& commandLine, double wait, double /*show*/,
-                  double& exitCode) {
+double runProcess(const BasicString& commandLine, double wait, double /*show*/, double& exitCode) {
   exitCode = 0.0;
   std::vector<std::string> words = splitCommandLine(commandLine.cString());
   int processId = 0;

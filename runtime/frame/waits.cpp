@@ -126,8 +126,8 @@ void waitForMouse() {
   while (!engine.input->anyMouseButton()) waitForAnyInput();
 }
 
-double boxesOverlap(double x1, double y1, double w1, double h1, double x2, double y2,
-                    double w2, double h2) {
+double boxesOverlap(double x1, double y1, double w1, double h1, double x2, double y2, double w2,
+                    double h2) {
   auto spansMeet = [](double a, double aSize, double b, double bSize) {
     double aLow = std::min(a, a + aSize);
     double aHigh = std::max(a, a + aSize);

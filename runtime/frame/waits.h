@@ -19,7 +19,7 @@ void waitForKey();
 // Waits for a held button to be released, then for a new click.
 void waitForMouse();
 // 1 when the two boxes overlap or touch (negative sizes allowed), else 0.
-double boxesOverlap(double x1, double y1, double w1, double h1, double x2, double y2,
-                    double w2, double h2);
+double boxesOverlap(double x1, double y1, double w1, double h1, double x2, double y2, double w2,
+                    double h2);
 
 }  // namespace kestrum

@@ -20,10 +20,10 @@ void buildDefaultFont(ImageRecord& image);
 
 // A font's cell layout from its image size.
 struct FontCells {
-  int width;      // cell width in pixels
-  int height;     // cell height in pixels
-  int rows;       // 8 or 16 cell rows
-  int codes;      // 128 or 256 codes; others wrap around
+  int width;   // cell width in pixels
+  int height;  // cell height in pixels
+  int rows;    // 8 or 16 cell rows
+  int codes;   // 128 or 256 codes; others wrap around
 };
 FontCells fontCellsFor(int imageWidth, int imageHeight);
 

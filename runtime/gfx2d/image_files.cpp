@@ -81,7 +81,8 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
   if (height < 0) height = -height;  // top-down files are read bottom-up all the same
 
   int bytesPerPixel = bits / 8;
-  uint64_t rowSize = (static_cast<uint64_t>(bytesPerPixel) * static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
+  uint64_t rowSize =
+      (static_cast<uint64_t>(bytesPerPixel) * static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
   uint64_t available = size - pixelOffset;
   if (height > 0 && rowSize > available / static_cast<uint64_t>(height)) return false;
 
@@ -154,7 +155,8 @@ bool readPngHeader(PngDecode* decode, PngSource* source, const char* name) {
   int depth = png_get_bit_depth(png, info);
   uint64_t width = png_get_image_width(png, info);
   uint64_t height = png_get_image_height(png, info);
-  uint64_t storedBytes = height * ((width * static_cast<uint64_t>(depth) * png_get_channels(png, info) + 7) / 8);
+  uint64_t storedBytes =
+      height * ((width * static_cast<uint64_t>(depth) * png_get_channels(png, info) + 7) / 8);
 
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -249,14 +251,16 @@ bool encodePng(png_structp png, png_infop info, PngSink* sink, png_bytepp rows, 
   return true;
 }
 
-bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t rowStride) {
+bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+              int32_t rowStride) {
   if (width <= 0 || height <= 0) return false;  // a PNG has at least one pixel
   // Blue, green, red, alpha rows from the top down; the writer is told the bytes are BGR.
   std::vector<uint8_t> buffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int32_t i = 0; i < height; ++i) {
     const uint8_t* in = pixels + static_cast<size_t>(i) * static_cast<size_t>(rowStride) * 3;
-    uint8_t* out = buffer.data() + static_cast<size_t>(height - 1 - i) * static_cast<size_t>(width) * 4;
+    uint8_t* out =
+        buffer.data() + static_cast<size_t>(height - 1 - i) * static_cast<size_t>(width) * 4;
     rows[static_cast<size_t>(height - 1 - i)] = out;
     for (int32_t u = 0; u < width; ++u, in += 3, out += 4) {
       if (colourNumber(in[2], in[1], in[0]) == kSpriteKeyColour) {
@@ -280,7 +284,8 @@ bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t he
   return written;
 }
 
-bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t rowStride) {
+bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
+              int32_t rowStride) {
   uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
   uint64_t fileSize = rowBytes * static_cast<uint64_t>(height) + 54;
   if (fileSize > UINT32_MAX) return false;
@@ -328,13 +333,15 @@ bool readBmpBytes(ImageRecord& image, const uint8_t* bytes, size_t size, int32_t
   // A width of 0 has rows of 0 bytes, so any height fits in the file. Such an image has no
   // pixels and is read as the empty record, so no caller walks two billion empty rows.
   if (layout.width == 0 || layout.height == 0) return true;
-  std::vector<uint8_t> pixels(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height) * 4);
+  std::vector<uint8_t> pixels(static_cast<size_t>(layout.width) *
+                              static_cast<size_t>(layout.height) * 4);
   // The palette lies between the information header and the pixel data (possibly empty).
   const uint8_t* palette =
       layout.paletteEntries > 0 ? bytes + kBmpFileHeaderSize + kBmpInfoHeaderSize : nullptr;
   uint8_t* out = pixels.data();
   for (int32_t i = 0; i < layout.height; ++i) {
-    const uint8_t* in = bytes + layout.pixelOffset + static_cast<size_t>(layout.height - 1 - i) * layout.rowSize;
+    const uint8_t* in =
+        bytes + layout.pixelOffset + static_cast<size_t>(layout.height - 1 - i) * layout.rowSize;
     for (int32_t u = 0; u < layout.width; ++u, in += layout.bytesPerPixel, out += 4) {
       if (layout.bytesPerPixel == 1) {
         if (*in >= layout.paletteEntries) return false;
@@ -412,7 +419,8 @@ bool namesPngFile(const char* path) {
   size_t length = std::strlen(path);
   if (length <= 4) return false;
   const char* tail = path + length - 4;
-  return tail[0] == '.' && (tail[1] | 0x20) == 'p' && (tail[2] | 0x20) == 'n' && (tail[3] | 0x20) == 'g';
+  return tail[0] == '.' && (tail[1] | 0x20) == 'p' && (tail[2] | 0x20) == 'n' &&
+         (tail[3] | 0x20) == 'g';
 }
 
 bool writeImageFile(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
@@ -428,7 +436,8 @@ bool writeImageFile(const char* path, const CaptureBuffer& capture) {
   if (capture.width < 0 || capture.height < 0 || capture.rowStride < capture.width) return false;
   size_t needed = static_cast<size_t>(capture.rowStride) * static_cast<size_t>(capture.height) * 3;
   if (capture.pixels.size() < needed) return false;
-  return writeImageFile(path, capture.pixels.data(), capture.width, capture.height, capture.rowStride);
+  return writeImageFile(path, capture.pixels.data(), capture.width, capture.height,
+                        capture.rowStride);
 }
 
 bool writeImageRecord(const char* path, const ImageRecord& image) {
@@ -436,12 +445,14 @@ bool writeImageRecord(const char* path, const ImageRecord& image) {
   capture.width = capture.rowStride = image.width;
   capture.height = image.height;
   if (image.width < 0 || image.height < 0 ||
-      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+      image.pixels.size() <
+          static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     return false;
   }
   capture.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
   for (int32_t i = 0; i < image.height; ++i) {
-    const uint8_t* in = image.pixels.data() + static_cast<size_t>(i) * static_cast<size_t>(image.width) * 4;
+    const uint8_t* in =
+        image.pixels.data() + static_cast<size_t>(i) * static_cast<size_t>(image.width) * 4;
     uint8_t* out = capture.pixels.data() +
                    static_cast<size_t>(image.height - 1 - i) * static_cast<size_t>(image.width) * 3;
     for (int32_t u = 0; u < image.width; ++u, in += 4, out += 3) {

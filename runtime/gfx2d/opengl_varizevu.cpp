@@ -31,8 +31,7 @@ constexpr const char* kSoftwareText =
 
 }  // namespace
 
-ViewportBox viewportBoxFor(int screenWidth, int screenHeight, int x, int y, int width,
-                           int height) {
+ViewportBox viewportBoxFor(int screenWidth, int screenHeight, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) {
     width = screenWidth;
     height = screenHeight;
@@ -117,8 +116,8 @@ void OpenGLVarizevu::setFrameRate(int framesPerSecond) {
   frameInterval = frameIntervalForRate(framesPerSecond);
 }
 
-int OpenGLVarizevu::createContext(platform::Window* target, int width, int height,
-                                  int colourBits, int framesPerSecond) {
+int OpenGLVarizevu::createContext(platform::Window* target, int width, int height, int colourBits,
+                                  int framesPerSecond) {
   window = target;
   setFrameRate(framesPerSecond);
   int windowWidth = 0;
@@ -216,10 +215,10 @@ void OpenGLVarizevu::applyViewport(int x, int y, int width, int height) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glShadeModel(GL_FLAT);
   static constexpr GLenum kOff[] = {
-      GL_DITHER,        GL_FOG,          GL_LINE_SMOOTH,      GL_POINT_SMOOTH,
-      GL_POLYGON_SMOOTH, GL_STENCIL_TEST, GL_POLYGON_OFFSET_POINT, GL_COLOR_MATERIAL,
-      GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,   GL_TEXTURE_GEN_Q,
-      GL_NORMALIZE,     GL_LIGHTING};
+      GL_DITHER,         GL_FOG,           GL_LINE_SMOOTH,          GL_POINT_SMOOTH,
+      GL_POLYGON_SMOOTH, GL_STENCIL_TEST,  GL_POLYGON_OFFSET_POINT, GL_COLOR_MATERIAL,
+      GL_TEXTURE_GEN_S,  GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,        GL_TEXTURE_GEN_Q,
+      GL_NORMALIZE,      GL_LIGHTING};
   for (GLenum capability : kOff) glDisable(capability);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
   glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
@@ -256,8 +255,8 @@ int OpenGLVarizevu::enterFullScreen() {
   int desktopBits = platform::desktopMode().bitsPerPixel;
   int requestBits = (colourDepth != 0 && colourDepth != desktopBits) ? colourDepth : 0;
   if (!platform::enterFullScreenMode(window, screenWidth, screenHeight, requestBits)) {
-    bool retried = requestBits != 0 &&
-                   platform::enterFullScreenMode(window, screenWidth, screenHeight, 0);
+    bool retried =
+        requestBits != 0 && platform::enterFullScreenMode(window, screenWidth, screenHeight, 0);
     if (!retried) {
       platform::soundBell();
       writeErrorLog("No Fullscreen Mode available");
@@ -310,8 +309,8 @@ double setScreen(double width, double height, double fullScreen) {
   // A size of 0 keeps the current one; a negative size could never be shown, so it keeps it too.
   if (w > 0) renderer->screenWidth = w;
   if (h > 0) renderer->screenHeight = h;
-  int result = saturateToInt32(fullScreen) != 0 ? renderer->enterFullScreen()
-                                               : renderer->enterWindowed();
+  int result =
+      saturateToInt32(fullScreen) != 0 ? renderer->enterFullScreen() : renderer->enterWindowed();
   return static_cast<double>(result);
 }
 

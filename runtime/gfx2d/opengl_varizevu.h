@@ -73,8 +73,7 @@ struct ViewportBox {
 
 // The viewport for (x, y, width, height) from the top-left of a screen; a width or height of 0
 // or less selects the screen's size, while x and y still apply.
-ViewportBox viewportBoxFor(int screenWidth, int screenHeight, int x, int y, int width,
-                           int height);
+ViewportBox viewportBoxFor(int screenWidth, int screenHeight, int x, int y, int width, int height);
 
 // True when a GL_RENDERER text names a software rasterizer.
 bool isSoftwareRenderer(const char* rendererName);
@@ -116,8 +115,8 @@ class OpenGLVarizevu {
   // Makes textures from the rectangle (x, y, width, height) of image (0 reaches to its edge):
   // power-of-two size, bottom row first, colour bled into transparent texels unless nearest,
   // and a mipmapped texture when mipmappedName is given. False when the rectangle is empty.
-  bool uploadTexture(ImageRecord& image, int x, int y, int width, int height,
-                     GLuint* plainName, GLuint* mipmappedName, bool normalMap, bool nearest);
+  bool uploadTexture(ImageRecord& image, int x, int y, int width, int height, GLuint* plainName,
+                     GLuint* mipmappedName, bool normalMap, bool nearest);
   bool loadSpriteFile(int slot, const char* path, int32_t keyColour, bool normalMap);
   void clearSlot(int slot);
   // With two slots the first goes to texture unit 1 and the second to unit 0; -1 for none.

@@ -13,8 +13,8 @@ namespace kestrum {
 
 // Eight floats, interleaved for GL vertex arrays (stride 32 bytes).
 struct PolygonVertex {
-  float x, y;   // y negated for GL
-  float s, t;   // texture coordinates of the slot, t counted from the texture's bottom
+  float x, y;  // y negated for GL
+  float s, t;  // texture coordinates of the slot, t counted from the texture's bottom
   float red, green, blue, alpha;
 };
 

@@ -58,9 +58,7 @@ void uploadLevel(int level, const TextureBuffer& texture) {
 
 // The size the collision mask and read-backs of a slot have: what GL really holds, which is
 // the recorded texture size unless the upload had to crop to the GL limit.
-int32_t heldTextureSize(int32_t recorded) {
-  return std::min<int32_t>(recorded, maxTextureSize());
-}
+int32_t heldTextureSize(int32_t recorded) { return std::min<int32_t>(recorded, maxTextureSize()); }
 
 OpenGLVarizevu* renderer() { return engine.renderer; }
 
@@ -166,7 +164,8 @@ bool shrinkMipLevel(TextureBuffer& texture) {
         int value = p;
         if (i < w - 1 && r < h - 1) {
           value = (4 * p + 2 * at(2 * i + 1, 2 * r, k) + 2 * at(2 * i + 1, 2 * r + 2, k) +
-                   at(2 * i, 2 * r + 2, k)) / 9;
+                   at(2 * i, 2 * r + 2, k)) /
+                  9;
         } else if (i < w - 1) {
           value = (2 * p + at(2 * i + 1, 2 * r, k)) / 3;
         } else if (r < h - 1) {
@@ -209,8 +208,7 @@ void convertToNormalMap(ImageRecord& image) {
   image.pixels.swap(normals);
 }
 
-bool masksOverlap(const CollisionMask& a, int xA, int yA, const CollisionMask& b, int xB,
-                  int yB) {
+bool masksOverlap(const CollisionMask& a, int xA, int yA, const CollisionMask& b, int xB, int yB) {
   // 64-bit: positions come from the game and sums of them must not overflow.
   int64_t left = std::max<int64_t>(xA, xB);
   int64_t right = std::min<int64_t>(int64_t{xA} + a.width, int64_t{xB} + b.width);
@@ -293,8 +291,7 @@ void OpenGLVarizevu::clearSlot(int slot) {
   alphaMasks[slot] = nullptr;
 }
 
-bool OpenGLVarizevu::loadSpriteFile(int slot, const char* path, int32_t keyColour,
-                                    bool normalMap) {
+bool OpenGLVarizevu::loadSpriteFile(int slot, const char* path, int32_t keyColour, bool normalMap) {
   clearSlot(slot);
   ImageRecord image;
   if (!readImageFile(image, path, keyColour) || image.width == 0 || image.height == 0) {
@@ -322,8 +319,8 @@ GLuint slotTexture(const GLuint (*names)[2], int slot, bool mipmapped) {
 
 // The binding rule over any table of names: with two slots the first goes to unit 1 and the
 // second to unit 0. Only a binding that differs from the one last sent reaches GL.
-void bindNames(const GLExtensionFunctions& gl, OpenGLVarizevu::SentBinding& sent,
-               GLuint unit0Name, GLuint unit1Name, int slotUnit0, int slotUnit1) {
+void bindNames(const GLExtensionFunctions& gl, OpenGLVarizevu::SentBinding& sent, GLuint unit0Name,
+               GLuint unit1Name, int slotUnit0, int slotUnit1) {
   bool multitexture = gl.multiTexCoord2f != nullptr && gl.activeTexture != nullptr;
   OpenGLVarizevu::SentBinding wanted{true, slotUnit0 < 0,
                                      !multitexture || slotUnit1 < 0 || slotUnit0 < 0, 0, 0};
@@ -600,8 +597,8 @@ void getSpriteSize(double slot, double& width, double& height) {
 double grabSprite(double slot, double x, double y, double width, double height) {
   int number = checkedSlot(slot);
   if (renderer() != nullptr) {
-    renderer()->grabScreenArea(number, truncateNumber(x), truncateNumber(y),
-                               truncateNumber(width), truncateNumber(height));
+    renderer()->grabScreenArea(number, truncateNumber(x), truncateNumber(y), truncateNumber(width),
+                               truncateNumber(height));
   }
   return 1.0;
 }
@@ -639,14 +636,13 @@ double saveSprite(double slot, const BasicString& path) {
 double saveScreen(const BasicString& path) {
   OpenGLVarizevu* target = renderer();
   if (target == nullptr || target->screenWidth < 1 || target->screenHeight < 1) return 0.0;
-  std::vector<uint8_t> pixels(static_cast<size_t>(target->screenWidth) * target->screenHeight *
-                              3);
+  std::vector<uint8_t> pixels(static_cast<size_t>(target->screenWidth) * target->screenHeight * 3);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, target->screenWidth, target->screenHeight, GL_BGR, GL_UNSIGNED_BYTE,
                pixels.data());
-  return writeImageFile(path.cString(), pixels.data(), target->screenWidth,
-                        target->screenHeight, target->screenWidth)
+  return writeImageFile(path.cString(), pixels.data(), target->screenWidth, target->screenHeight,
+                        target->screenWidth)
              ? 1.0
              : 0.0;
 }

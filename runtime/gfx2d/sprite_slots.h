@@ -49,8 +49,7 @@ struct CollisionMask {
 };
 // True when a pixel that is not transparent in a lies over a fully opaque (255) pixel of b,
 // with the sprites' top-left corners at (xA, yA) and (xB, yB).
-bool masksOverlap(const CollisionMask& a, int xA, int yA, const CollisionMask& b, int xB,
-                  int yB);
+bool masksOverlap(const CollisionMask& a, int xA, int yA, const CollisionMask& b, int xB, int yB);
 
 // BASIC commands. A slot outside 0 .. 65535 is runtime error 7.
 double loadSprite(const BasicString& path, double slot);

@@ -80,13 +80,20 @@ void getMouseState(double& x, double& y, double& left, double& right) {
 double mouseAxis(double axis) {
   MouseReading reading = readMouseNow();
   switch (saturateToInt32(axis)) {
-    case 0: return reading.dx;
-    case 1: return reading.dy;
-    case 2: return reading.wheel;
-    case 3: return reading.left != 0 ? 1.0 : 0.0;
-    case 4: return reading.right != 0 ? 1.0 : 0.0;
-    case 5: return reading.middle != 0 ? 1.0 : 0.0;
-    default: return 0.0;
+    case 0:
+      return reading.dx;
+    case 1:
+      return reading.dy;
+    case 2:
+      return reading.wheel;
+    case 3:
+      return reading.left != 0 ? 1.0 : 0.0;
+    case 4:
+      return reading.right != 0 ? 1.0 : 0.0;
+    case 5:
+      return reading.middle != 0 ? 1.0 : 0.0;
+    default:
+      return 0.0;
   }
 }
 
@@ -147,9 +154,7 @@ BasicString joystickName(double index) {
   return name;
 }
 
-double joystickCount() {
-  return engine.input != nullptr ? engine.input->joystickCount() : 0.0;
-}
+double joystickCount() { return engine.input != nullptr ? engine.input->joystickCount() : 0.0; }
 
 void joystickForce(double index, double durationMs, double x, double y) {
   if (engine.input != nullptr) engine.input->playForce(saturateToInt32(index), durationMs, x, y);

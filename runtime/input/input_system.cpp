@@ -196,17 +196,21 @@ void InputSystem::playForce(int index, double durationMs, double x, double y) {
 
 int InputSystem::translateScanCode(int scanCode) const {
   switch (scanCode) {
-    case 14: return 8;
+    case 14:
+      return 8;
     case 28:
-    case 156: return 10;
+    case 156:
+      return 10;
     case 42:
     case 58:
     case 221:
     case 29:
     case 54:
     case 56:
-    case 69: return 0;
-    default: break;
+    case 69:
+      return 0;
+    default:
+      break;
   }
   // What the layout typed for the held key (shift included) wins over its plain character.
   int character = platform::typedCharacter(scanCode);

@@ -27,7 +27,8 @@ uint16_t portFromNumber(double port) {
 }
 
 std::string requestText(const BasicString& path, const BasicString& host) {
-  const char* pattern = "GET %s HTTP/1.0\r\nHost:%s\r\nAccept: */*\r\nUser-Agent: Kestrum game\r\n\r\n";
+  const char* pattern =
+      "GET %s HTTP/1.0\r\nHost:%s\r\nAccept: */*\r\nUser-Agent: Kestrum game\r\n\r\n";
   int size = std::snprintf(nullptr, 0, pattern, path.cString(), host.cString());
   std::string request(static_cast<size_t>(size) + 1, '\0');
   std::snprintf(request.data(), request.size(), pattern, path.cString(), host.cString());

@@ -20,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kAnswerWait = 250 * 20ms;     // ids and answers
-constexpr auto kStopStep = 100ms;            // stopping the worker
+constexpr auto kAnswerWait = 250 * 20ms;  // ids and answers
+constexpr auto kStopStep = 100ms;         // stopping the worker
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kFarewellFlushMs = 1000;
 constexpr size_t kAddressTextLimit = 4096 - 32;

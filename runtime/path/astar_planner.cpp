@@ -181,9 +181,8 @@ int32_t Planner::popOpen() {
 
 void Planner::compactOpen(bool renumber) {
   uint32_t* states = cellStates.get();
-  std::erase_if(open, [states](const OpenEntry& entry) {
-    return states[entry.cell] != sequenceOf(entry);
-  });
+  std::erase_if(
+      open, [states](const OpenEntry& entry) { return states[entry.cell] != sequenceOf(entry); });
   if (!renumber) {
     makeHeap(open);
     return;
@@ -335,8 +334,8 @@ bool setupSearch(Planner& planner, const SearchRequest& request) {
       request.openCapacity == 0 ? cells : std::min(request.openCapacity, cells);
   NodeFactory& pool = planner.pool;
   if (!pool.allocate(cells, poolSize)) return false;
-  planner.cellStates.reset(static_cast<uint32_t*>(
-      std::calloc(static_cast<size_t>(cells), sizeof(uint32_t))));
+  planner.cellStates.reset(
+      static_cast<uint32_t*>(std::calloc(static_cast<size_t>(cells), sizeof(uint32_t))));
   if (planner.cellStates == nullptr) {
     releaseMap(planner);
     return false;

@@ -70,8 +70,8 @@ class Planner {
   int32_t height = 0;
   std::unique_ptr<float[]> costs;  // per cell: -1 blocked, else in (1, 2]
   int32_t runCount = 0;
-  std::vector<OpenEntry> open;     // min-heap, may hold stale entries
-  int32_t openCount = 0;           // live entries: the open list's size
+  std::vector<OpenEntry> open;  // min-heap, may hold stale entries
+  int32_t openCount = 0;        // live entries: the open list's size
   int32_t openCapacity = 0;
   uint32_t nextSequence = kFirstSequence;
   std::unique_ptr<uint32_t[], FreeDeleter> cellStates;  // calloc'd: untouched pages stay unmapped
@@ -95,7 +95,6 @@ class AStarPlanner : public Planner {
  public:
   void startSearch() override;
   bool runSearch() override;
-
 };
 
 // Checks the request and prepares planner for it: true on success; false (nothing prepared)

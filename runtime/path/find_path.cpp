@@ -22,8 +22,8 @@ bool truncateCoordinate(double value, int32_t& out) {
 
 // Only a properly dimensioned two-dimensional array whose storage covers every cell is a map.
 bool mapSize(const BasicArray& map, int32_t& width, int32_t& height) {
-  if (map.dimensions != 2 || map.size1 <= 0 || map.size2 <= 0 || map.size3 != 0 ||
-      map.size4 != 0 || map.data == nullptr) {
+  if (map.dimensions != 2 || map.size1 <= 0 || map.size2 <= 0 || map.size3 != 0 || map.size4 != 0 ||
+      map.data == nullptr) {
     return false;
   }
   if (int64_t{map.size1} * map.size2 > map.elementCapacity) return false;
@@ -47,7 +47,8 @@ double findPath(const BasicArray& map, BasicArray& path, double weight, double x
   request.poolSize = 0;
   request.openCapacity = 0;
   request.hashBits = 8;
-  request.weight = std::isnan(weight) ? 0.0f : static_cast<float>(std::fmin(std::fmax(weight, 0.0), 1.0));
+  request.weight =
+      std::isnan(weight) ? 0.0f : static_cast<float>(std::fmin(std::fmax(weight, 0.0), 1.0));
   request.cells = map.data;
 
   AStarPlanner planner;

@@ -29,48 +29,120 @@ struct KeyEntry {
 // its position, not by what the layout prints on it. Check against any table of set-1 codes.
 constexpr KeyEntry kKeyTable[] = {
     {1, SDL_SCANCODE_ESCAPE},
-    {2, SDL_SCANCODE_1}, {3, SDL_SCANCODE_2}, {4, SDL_SCANCODE_3}, {5, SDL_SCANCODE_4},
-    {6, SDL_SCANCODE_5}, {7, SDL_SCANCODE_6}, {8, SDL_SCANCODE_7}, {9, SDL_SCANCODE_8},
-    {10, SDL_SCANCODE_9}, {11, SDL_SCANCODE_0},
-    {12, SDL_SCANCODE_MINUS}, {13, SDL_SCANCODE_EQUALS}, {14, SDL_SCANCODE_BACKSPACE},
+    {2, SDL_SCANCODE_1},
+    {3, SDL_SCANCODE_2},
+    {4, SDL_SCANCODE_3},
+    {5, SDL_SCANCODE_4},
+    {6, SDL_SCANCODE_5},
+    {7, SDL_SCANCODE_6},
+    {8, SDL_SCANCODE_7},
+    {9, SDL_SCANCODE_8},
+    {10, SDL_SCANCODE_9},
+    {11, SDL_SCANCODE_0},
+    {12, SDL_SCANCODE_MINUS},
+    {13, SDL_SCANCODE_EQUALS},
+    {14, SDL_SCANCODE_BACKSPACE},
     {15, SDL_SCANCODE_TAB},
-    {16, SDL_SCANCODE_Q}, {17, SDL_SCANCODE_W}, {18, SDL_SCANCODE_E}, {19, SDL_SCANCODE_R},
-    {20, SDL_SCANCODE_T}, {21, SDL_SCANCODE_Y}, {22, SDL_SCANCODE_U}, {23, SDL_SCANCODE_I},
-    {24, SDL_SCANCODE_O}, {25, SDL_SCANCODE_P},
-    {26, SDL_SCANCODE_LEFTBRACKET}, {27, SDL_SCANCODE_RIGHTBRACKET},
-    {28, SDL_SCANCODE_RETURN}, {29, SDL_SCANCODE_LCTRL},
-    {30, SDL_SCANCODE_A}, {31, SDL_SCANCODE_S}, {32, SDL_SCANCODE_D}, {33, SDL_SCANCODE_F},
-    {34, SDL_SCANCODE_G}, {35, SDL_SCANCODE_H}, {36, SDL_SCANCODE_J}, {37, SDL_SCANCODE_K},
+    {16, SDL_SCANCODE_Q},
+    {17, SDL_SCANCODE_W},
+    {18, SDL_SCANCODE_E},
+    {19, SDL_SCANCODE_R},
+    {20, SDL_SCANCODE_T},
+    {21, SDL_SCANCODE_Y},
+    {22, SDL_SCANCODE_U},
+    {23, SDL_SCANCODE_I},
+    {24, SDL_SCANCODE_O},
+    {25, SDL_SCANCODE_P},
+    {26, SDL_SCANCODE_LEFTBRACKET},
+    {27, SDL_SCANCODE_RIGHTBRACKET},
+    {28, SDL_SCANCODE_RETURN},
+    {29, SDL_SCANCODE_LCTRL},
+    {30, SDL_SCANCODE_A},
+    {31, SDL_SCANCODE_S},
+    {32, SDL_SCANCODE_D},
+    {33, SDL_SCANCODE_F},
+    {34, SDL_SCANCODE_G},
+    {35, SDL_SCANCODE_H},
+    {36, SDL_SCANCODE_J},
+    {37, SDL_SCANCODE_K},
     {38, SDL_SCANCODE_L},
-    {39, SDL_SCANCODE_SEMICOLON}, {40, SDL_SCANCODE_APOSTROPHE}, {41, SDL_SCANCODE_GRAVE},
-    {42, SDL_SCANCODE_LSHIFT}, {43, SDL_SCANCODE_BACKSLASH},
-    {44, SDL_SCANCODE_Z}, {45, SDL_SCANCODE_X}, {46, SDL_SCANCODE_C}, {47, SDL_SCANCODE_V},
-    {48, SDL_SCANCODE_B}, {49, SDL_SCANCODE_N}, {50, SDL_SCANCODE_M},
-    {51, SDL_SCANCODE_COMMA}, {52, SDL_SCANCODE_PERIOD}, {53, SDL_SCANCODE_SLASH},
-    {54, SDL_SCANCODE_RSHIFT}, {55, SDL_SCANCODE_KP_MULTIPLY}, {56, SDL_SCANCODE_LALT},
-    {57, SDL_SCANCODE_SPACE}, {58, SDL_SCANCODE_CAPSLOCK},
-    {59, SDL_SCANCODE_F1}, {60, SDL_SCANCODE_F2}, {61, SDL_SCANCODE_F3}, {62, SDL_SCANCODE_F4},
-    {63, SDL_SCANCODE_F5}, {64, SDL_SCANCODE_F6}, {65, SDL_SCANCODE_F7}, {66, SDL_SCANCODE_F8},
-    {67, SDL_SCANCODE_F9}, {68, SDL_SCANCODE_F10},
-    {69, SDL_SCANCODE_NUMLOCKCLEAR}, {70, SDL_SCANCODE_SCROLLLOCK},
-    {71, SDL_SCANCODE_KP_7}, {72, SDL_SCANCODE_KP_8}, {73, SDL_SCANCODE_KP_9},
+    {39, SDL_SCANCODE_SEMICOLON},
+    {40, SDL_SCANCODE_APOSTROPHE},
+    {41, SDL_SCANCODE_GRAVE},
+    {42, SDL_SCANCODE_LSHIFT},
+    {43, SDL_SCANCODE_BACKSLASH},
+    {44, SDL_SCANCODE_Z},
+    {45, SDL_SCANCODE_X},
+    {46, SDL_SCANCODE_C},
+    {47, SDL_SCANCODE_V},
+    {48, SDL_SCANCODE_B},
+    {49, SDL_SCANCODE_N},
+    {50, SDL_SCANCODE_M},
+    {51, SDL_SCANCODE_COMMA},
+    {52, SDL_SCANCODE_PERIOD},
+    {53, SDL_SCANCODE_SLASH},
+    {54, SDL_SCANCODE_RSHIFT},
+    {55, SDL_SCANCODE_KP_MULTIPLY},
+    {56, SDL_SCANCODE_LALT},
+    {57, SDL_SCANCODE_SPACE},
+    {58, SDL_SCANCODE_CAPSLOCK},
+    {59, SDL_SCANCODE_F1},
+    {60, SDL_SCANCODE_F2},
+    {61, SDL_SCANCODE_F3},
+    {62, SDL_SCANCODE_F4},
+    {63, SDL_SCANCODE_F5},
+    {64, SDL_SCANCODE_F6},
+    {65, SDL_SCANCODE_F7},
+    {66, SDL_SCANCODE_F8},
+    {67, SDL_SCANCODE_F9},
+    {68, SDL_SCANCODE_F10},
+    {69, SDL_SCANCODE_NUMLOCKCLEAR},
+    {70, SDL_SCANCODE_SCROLLLOCK},
+    {71, SDL_SCANCODE_KP_7},
+    {72, SDL_SCANCODE_KP_8},
+    {73, SDL_SCANCODE_KP_9},
     {74, SDL_SCANCODE_KP_MINUS},
-    {75, SDL_SCANCODE_KP_4}, {76, SDL_SCANCODE_KP_5}, {77, SDL_SCANCODE_KP_6},
+    {75, SDL_SCANCODE_KP_4},
+    {76, SDL_SCANCODE_KP_5},
+    {77, SDL_SCANCODE_KP_6},
     {78, SDL_SCANCODE_KP_PLUS},
-    {79, SDL_SCANCODE_KP_1}, {80, SDL_SCANCODE_KP_2}, {81, SDL_SCANCODE_KP_3},
-    {82, SDL_SCANCODE_KP_0}, {83, SDL_SCANCODE_KP_PERIOD},
-    {86, SDL_SCANCODE_NONUSBACKSLASH}, {87, SDL_SCANCODE_F11}, {88, SDL_SCANCODE_F12},
-    {100, SDL_SCANCODE_F13}, {101, SDL_SCANCODE_F14}, {102, SDL_SCANCODE_F15},
-    {112, SDL_SCANCODE_INTERNATIONAL2}, {115, SDL_SCANCODE_INTERNATIONAL1},
-    {121, SDL_SCANCODE_INTERNATIONAL4}, {123, SDL_SCANCODE_INTERNATIONAL5},
-    {125, SDL_SCANCODE_INTERNATIONAL3}, {141, SDL_SCANCODE_KP_EQUALS},
-    {156, SDL_SCANCODE_KP_ENTER}, {157, SDL_SCANCODE_RCTRL}, {179, SDL_SCANCODE_KP_COMMA},
-    {181, SDL_SCANCODE_KP_DIVIDE}, {183, SDL_SCANCODE_PRINTSCREEN}, {184, SDL_SCANCODE_RALT},
-    {197, SDL_SCANCODE_PAUSE}, {199, SDL_SCANCODE_HOME}, {200, SDL_SCANCODE_UP},
-    {201, SDL_SCANCODE_PAGEUP}, {203, SDL_SCANCODE_LEFT}, {205, SDL_SCANCODE_RIGHT},
-    {207, SDL_SCANCODE_END}, {208, SDL_SCANCODE_DOWN}, {209, SDL_SCANCODE_PAGEDOWN},
-    {210, SDL_SCANCODE_INSERT}, {211, SDL_SCANCODE_DELETE},
-    {219, SDL_SCANCODE_LGUI}, {220, SDL_SCANCODE_RGUI}, {221, SDL_SCANCODE_APPLICATION},
+    {79, SDL_SCANCODE_KP_1},
+    {80, SDL_SCANCODE_KP_2},
+    {81, SDL_SCANCODE_KP_3},
+    {82, SDL_SCANCODE_KP_0},
+    {83, SDL_SCANCODE_KP_PERIOD},
+    {86, SDL_SCANCODE_NONUSBACKSLASH},
+    {87, SDL_SCANCODE_F11},
+    {88, SDL_SCANCODE_F12},
+    {100, SDL_SCANCODE_F13},
+    {101, SDL_SCANCODE_F14},
+    {102, SDL_SCANCODE_F15},
+    {112, SDL_SCANCODE_INTERNATIONAL2},
+    {115, SDL_SCANCODE_INTERNATIONAL1},
+    {121, SDL_SCANCODE_INTERNATIONAL4},
+    {123, SDL_SCANCODE_INTERNATIONAL5},
+    {125, SDL_SCANCODE_INTERNATIONAL3},
+    {141, SDL_SCANCODE_KP_EQUALS},
+    {156, SDL_SCANCODE_KP_ENTER},
+    {157, SDL_SCANCODE_RCTRL},
+    {179, SDL_SCANCODE_KP_COMMA},
+    {181, SDL_SCANCODE_KP_DIVIDE},
+    {183, SDL_SCANCODE_PRINTSCREEN},
+    {184, SDL_SCANCODE_RALT},
+    {197, SDL_SCANCODE_PAUSE},
+    {199, SDL_SCANCODE_HOME},
+    {200, SDL_SCANCODE_UP},
+    {201, SDL_SCANCODE_PAGEUP},
+    {203, SDL_SCANCODE_LEFT},
+    {205, SDL_SCANCODE_RIGHT},
+    {207, SDL_SCANCODE_END},
+    {208, SDL_SCANCODE_DOWN},
+    {209, SDL_SCANCODE_PAGEDOWN},
+    {210, SDL_SCANCODE_INSERT},
+    {211, SDL_SCANCODE_DELETE},
+    {219, SDL_SCANCODE_LGUI},
+    {220, SDL_SCANCODE_RGUI},
+    {221, SDL_SCANCODE_APPLICATION},
 };
 
 struct KeyTables {
@@ -143,10 +215,14 @@ int joystickCount = 0;
 
 int buttonSlot(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -177,15 +253,19 @@ int SDLCALL watchEvent(void* /*unused*/, SDL_Event* event) {
   std::lock_guard<std::mutex> lock(watchedMutex);
   switch (event->type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: watchKey(event->key); break;
-    case SDL_TEXTINPUT: watchText(event->text); break;
+    case SDL_KEYUP:
+      watchKey(event->key);
+      break;
+    case SDL_TEXTINPUT:
+      watchText(event->text);
+      break;
     case SDL_MOUSEMOTION:
       watched.motionX += event->motion.xrel;
       watched.motionY += event->motion.yrel;
       break;
     case SDL_MOUSEWHEEL:
-      watched.wheel += event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y
-                                                                         : event->wheel.y;
+      watched.wheel +=
+          event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -204,7 +284,8 @@ int SDLCALL watchEvent(void* /*unused*/, SDL_Event* event) {
         for (Latch& key : watched.keys) key.held = false;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return 1;
 }
@@ -241,15 +322,24 @@ void openNewJoysticks() {
 // Hundredths of degrees clockwise from up, as the hat's direction bits give it.
 uint32_t hatAngle(Uint8 hat) {
   switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return 0xFFFFFFFFu;
+    case SDL_HAT_UP:
+      return 0;
+    case SDL_HAT_RIGHTUP:
+      return 4500;
+    case SDL_HAT_RIGHT:
+      return 9000;
+    case SDL_HAT_RIGHTDOWN:
+      return 13500;
+    case SDL_HAT_DOWN:
+      return 18000;
+    case SDL_HAT_LEFTDOWN:
+      return 22500;
+    case SDL_HAT_LEFT:
+      return 27000;
+    case SDL_HAT_LEFTUP:
+      return 31500;
+    default:
+      return 0xFFFFFFFFu;
   }
 }
 
@@ -265,7 +355,8 @@ SDL_Window* sdlWindowOf(Window* window) {
       SDL_VERSION(&info.version);
       if (SDL_GetWindowWMInfo(candidate, &info) != SDL_TRUE) continue;
 #if defined(SDL_VIDEO_DRIVER_X11)
-      if (info.subsystem == SDL_SYSWM_X11 && static_cast<uint64_t>(info.info.x11.window) == native) {
+      if (info.subsystem == SDL_SYSWM_X11 &&
+          static_cast<uint64_t>(info.info.x11.window) == native) {
         return candidate;
       }
 #endif

@@ -71,7 +71,7 @@ struct ConstantForce {
   uint32_t durationMs = 0;
   int32_t directionX = 0;  // -32767 .. 32767
   int32_t directionY = 0;
-  int32_t magnitude = 0;   // 0 .. 10000
+  int32_t magnitude = 0;  // 0 .. 10000
 };
 // Plays force once on joystick index; false when it has no force feedback.
 bool playConstantForce(int index, const ConstantForce& force);

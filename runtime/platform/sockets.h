@@ -20,8 +20,8 @@ enum SocketStatus : int {
   kSocketWouldBlock = -1,  // nothing (or not a whole packet) to read yet, or no room to write
   kSocketClosed = -2,      // the peer closed or reset the connection
   kSocketTimedOut = -3,
-  kSocketFailed = -4,      // any other failure; the socket is of no further use
-  kSocketBadFrame = -5,    // a packet longer than the reader allows; skipped, the stream goes on
+  kSocketFailed = -4,    // any other failure; the socket is of no further use
+  kSocketBadFrame = -5,  // a packet longer than the reader allows; skipped, the stream goes on
 };
 
 // An IPv4 address and port, both in host byte order (127.0.0.1 is 0x7F000001).

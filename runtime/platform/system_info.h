@@ -7,9 +7,9 @@
 namespace kestrum::platform {
 
 struct LocalDateTime {
-  int year;    // full year
-  int month;   // 1 to 12
-  int day;     // 1 to 31
+  int year;   // full year
+  int month;  // 1 to 12
+  int day;    // 1 to 31
   int hour;
   int minute;
   int second;

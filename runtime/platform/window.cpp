@@ -74,9 +74,9 @@ void setContextAttributes() {
 Window* createWindow(const char* text, int x, int y, int width, int height) {
   if (!startVideo()) return nullptr;
   setContextAttributes();
-  SDL_Window* sdl = SDL_CreateWindow(text, x, y, std::clamp(width, 1, kLargestSide),
-                                     std::clamp(height, 1, kLargestSide),
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* sdl =
+      SDL_CreateWindow(text, x, y, std::clamp(width, 1, kLargestSide),
+                       std::clamp(height, 1, kLargestSide), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (sdl == nullptr) {
     lastFailure = SDL_GetError();
     if (liveWindows.empty()) stopVideo();
@@ -273,13 +273,22 @@ bool pollEvent(WindowEvent* event) {
   } else if (sdlEvent.type == SDL_WINDOWEVENT) {
     event->window = findWindow(sdlEvent.window.windowID);
     switch (sdlEvent.window.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST: event->kind = EventKind::kFocusLost; break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: event->kind = EventKind::kFocusGained; break;
-      case SDL_WINDOWEVENT_CLOSE: event->kind = EventKind::kCloseRequest; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        event->kind = EventKind::kFocusLost;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        event->kind = EventKind::kFocusGained;
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        event->kind = EventKind::kCloseRequest;
+        break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_RESIZED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED: event->kind = EventKind::kMovedOrSized; break;
-      default: break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        event->kind = EventKind::kMovedOrSized;
+        break;
+      default:
+        break;
     }
   }
   return true;
@@ -313,8 +322,8 @@ void setRuntimeIcon(Window* window) {
       pixels[y * 32 + x] = set ? 0xFFE0A020u : 0xFF202040u;  // ARGB
     }
   }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window->sdl, icon);
   SDL_FreeSurface(icon);

@@ -28,12 +28,12 @@ struct WindowPlacement {
 };
 
 enum class EventKind {
-  kFocusLost,      // the window stopped receiving keyboard input
-  kFocusGained,    // the window receives keyboard input again
-  kCloseRequest,   // the window's close button, the window manager's delete, or Alt+F4 there
-  kQuitRequest,    // the process was asked to end: SIGTERM, SIGINT or the last window closed
-  kMovedOrSized,   // the window moved or changed size
-  kOther,          // anything else; input events are read by the input system
+  kFocusLost,     // the window stopped receiving keyboard input
+  kFocusGained,   // the window receives keyboard input again
+  kCloseRequest,  // the window's close button, the window manager's delete, or Alt+F4 there
+  kQuitRequest,   // the process was asked to end: SIGTERM, SIGINT or the last window closed
+  kMovedOrSized,  // the window moved or changed size
+  kOther,         // anything else; input events are read by the input system
 };
 
 struct WindowEvent {

@@ -17,7 +17,9 @@ namespace {
 using ::testing::ExitedWithCode;
 
 // A value that tells every element of a 4-D array from every other.
-double marker(int i, int j = 0, int k = 0, int l = 0) { return 1 + i + 10 * j + 100 * k + 1000 * l; }
+double marker(int i, int j = 0, int k = 0, int l = 0) {
+  return 1 + i + 10 * j + 100 * k + 1000 * l;
+}
 
 TEST(BasicArrayTest, ThirtyByThirtyGrid) {
   BasicArray grid;
@@ -42,16 +44,12 @@ TEST(BasicArrayTest, CapacityGrowsInEightsAndLivesInlineUpToSixteen) {
     int size1, dimensions, capacity;
     bool inlineStore;
   } cases[] = {
-      {5, 0, 0, 0, 5, 1, 8, true},
-      {7, 0, 0, 0, 7, 1, 8, true},
-      {8, 0, 0, 0, 8, 1, 16, true},
-      {15, 0, 0, 0, 15, 1, 16, true},
-      {16, 0, 0, 0, 16, 1, 24, false},
-      {2.5, 0, 0, 0, 2, 1, 8, true},
-      {0, 0, 0, 0, 0, 1, 8, true},
-      {-4, 0, 0, 0, 0, 1, 8, true},
-      {2, 3, 4, 5, 2, 4, 128, false},  // 120 elements
-      {2, 0, 4, 0, 2, 3, 16, true},    // a missing size counts as 1
+      {5, 0, 0, 0, 5, 1, 8, true},      {7, 0, 0, 0, 7, 1, 8, true},
+      {8, 0, 0, 0, 8, 1, 16, true},     {15, 0, 0, 0, 15, 1, 16, true},
+      {16, 0, 0, 0, 16, 1, 24, false},  {2.5, 0, 0, 0, 2, 1, 8, true},
+      {0, 0, 0, 0, 0, 1, 8, true},      {-4, 0, 0, 0, 0, 1, 8, true},
+      {2, 3, 4, 5, 2, 4, 128, false},    // 120 elements
+      {2, 0, 4, 0, 2, 3, 16, true},      // a missing size counts as 1
       {2.5, 3.5, 0, 0, 2, 2, 16, true},  // the count is the product of the unrounded sizes
   };
   for (const Case& c : cases) {
@@ -150,10 +148,10 @@ TEST(BasicArrayTest, AccessErrorsInTheirOrder) {
 TEST(BasicArrayTest, RunawaySizesRaiseNoStorage) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::vector<double>> cases = {
-      {65536, 65536},       // 2^32: wraps to 0 in 32 bits
-      {65536, 65537},       // wraps to 65536
-      {1e6, 1e6},           {1e300},
-      {inf},                {20000, 20000},  // fits 32 bits, but not a 32-bit address space
+      {65536, 65536},  // 2^32: wraps to 0 in 32 bits
+      {65536, 65537},  // wraps to 65536
+      {1e6, 1e6},     {1e300},
+      {inf},          {20000, 20000},  // fits 32 bits, but not a 32-bit address space
       {2, 2, 2, 4e9},
   };
   for (const auto& s : cases) {
@@ -239,7 +237,7 @@ TEST(BasicArrayTest, RedimensionKeepsOverlappingElements) {
 TEST(BasicArrayTest, DimensionSizeByNumber) {
   BasicArray a;
   dimension(a, 4, 3, 2);
-  const std::pair<double, double> cases[] = {{0, 4}, {1, 3},  {2, 2},  {3, 0},
+  const std::pair<double, double> cases[] = {{0, 4},   {1, 3}, {2, 2},  {3, 0},
                                              {1.9, 3}, {4, 0}, {-1, 0}, {1e20, 0}};
   for (auto [n, size] : cases) EXPECT_EQ(dimensionSize(a, n), size) << "n = " << n;
   BasicStringArray s;

@@ -35,8 +35,13 @@ TEST(BasicStringTest, CapacityIsTheNextMultipleOf512AboveTheLength) {
     uint32_t length;
     uint32_t capacity;
   };
-  for (Case c : std::vector<Case>{{0, 512}, {1, 512}, {511, 512}, {512, 1024}, {1023, 1024},
-                                  {1024, 1536}, {70000, 70144}}) {
+  for (Case c : std::vector<Case>{{0, 512},
+                                  {1, 512},
+                                  {511, 512},
+                                  {512, 1024},
+                                  {1023, 1024},
+                                  {1024, 1536},
+                                  {70000, 70144}}) {
     SCOPED_TRACE(c.length);
     std::string source(c.length, 'x');
     BasicString s(source.c_str());

@@ -36,10 +36,10 @@ TEST(MathFunctionsTest, DegreeFunctionsUseTheRuntimeFactor) {
 
 TEST(MathFunctionsTest, InverseFunctionsClampInsteadOfNaN) {
   const DegreeCase cases[] = {
-      {"asinDeg 1", asinDeg, 1, 90},       {"asinDeg 1.5", asinDeg, 1.5, 90},
-      {"asinDeg -1", asinDeg, -1, -90},    {"asinDeg -7", asinDeg, -7, -90},
-      {"acosDeg 1", acosDeg, 1, 0},        {"acosDeg 3", acosDeg, 3, 0},
-      {"acosDeg -1", acosDeg, -1, 180},    {"acosDeg -2", acosDeg, -2, 180},
+      {"asinDeg 1", asinDeg, 1, 90},    {"asinDeg 1.5", asinDeg, 1.5, 90},
+      {"asinDeg -1", asinDeg, -1, -90}, {"asinDeg -7", asinDeg, -7, -90},
+      {"acosDeg 1", acosDeg, 1, 0},     {"acosDeg 3", acosDeg, 3, 0},
+      {"acosDeg -1", acosDeg, -1, 180}, {"acosDeg -2", acosDeg, -2, 180},
   };
   for (const DegreeCase& c : cases) EXPECT_EQ(c.function(c.argument), c.expected) << c.name;
 }
@@ -65,7 +65,7 @@ TEST(MathFunctionsTest, RemainderTruncatesAndKeepsTheDividendSign) {
       {-7, -3, -1},
       {7.9, 2.5, 1},  // 7 modulo 2
       {5, 0, 0},
-      {5, 0.5, 0},    // divisor truncates to 0
+      {5, 0.5, 0},  // divisor truncates to 0
       {5, -0.9, 0},
       {-2147483648.0, -1, 0},  // the one quotient that overflows 32 bits
       {123, -1, 0},

@@ -223,8 +223,8 @@ TEST(NumberTextTest, FormatterSurvivesHugeWidthsAndDecimals) {
     double width;
     double decimals;
   };
-  for (Case c : std::vector<Case>{{1e12, 2}, {-1e12, 2}, {-2147483648.0, 2}, {0, 1e12},
-                                  {2147483647.0, 2147483647.0}}) {
+  for (Case c : std::vector<Case>{
+           {1e12, 2}, {-1e12, 2}, {-2147483648.0, 2}, {0, 1e12}, {2147483647.0, 2147483647.0}}) {
     SCOPED_TRACE(std::to_string(c.width) + "," + std::to_string(c.decimals));
     BasicString text = formatNumber(c.width, c.decimals, -1.25);
     EXPECT_GT(text.length, 0u);

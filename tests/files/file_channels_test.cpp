@@ -32,10 +32,12 @@ TEST_F(FileChannelsTest, NumbersAreStoredLittleEndianAndReadBackUnsigned) {
       {"byte 300 keeps the low 8 bits", writeByte, readByte, 300, "\x2c", 44},
       {"byte -1 reads back unsigned", writeByte, readByte, -1, "\xff", 255},
       {"byte 7.9 truncates", writeByte, readByte, 7.9, "\x07", 7},
-      {"word 70000 keeps the low 16 bits", writeWord, readWord, 70000, std::string("\x70\x11"), 4464},
+      {"word 70000 keeps the low 16 bits", writeWord, readWord, 70000, std::string("\x70\x11"),
+       4464},
       {"long 70000", writeLong, readLong, 70000, std::string("\x70\x11\x01\x00", 4), 70000},
       {"long -1", writeLong, readLong, -1, "\xff\xff\xff\xff", 4294967295.0},
-      {"long -2.7 truncates toward zero", writeLong, readLong, -2.7, "\xfe\xff\xff\xff", 4294967294.0},
+      {"long -2.7 truncates toward zero", writeLong, readLong, -2.7, "\xfe\xff\xff\xff",
+       4294967294.0},
       {"real", writeReal, readReal, 1.5, std::string("\0\0\0\0\0\0\xf8\x3f", 8), 1.5},
   };
   for (const Case& c : cases) {

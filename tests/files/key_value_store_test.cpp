@@ -19,9 +19,7 @@ class KeyValueStoreTest : public testing::ScratchFolderTest {};
 
 std::string text(const BasicString& value) { return std::string(value.cString(), value.length); }
 
-std::string read(const char* section, const char* key) {
-  return text(readKeyValue(section, key));
-}
+std::string read(const char* section, const char* key) { return text(readKeyValue(section, key)); }
 
 TEST_F(KeyValueStoreTest, TheSingleSeparatorByteAndCaseBlindLookups) {
   writeBytes(folder / "video.ini", "[Video]\r\nWidth=800\r\nHeight = 600\r\n");
@@ -51,8 +49,8 @@ TEST_F(KeyValueStoreTest, ParsingTable) {
        "[S]\r\nname=Jos\xc3\xa9\r\nx=y \r\n"},
       {"a zero byte ends the line", std::string("[S]\nk=v\0hidden\n", 15), "[S]\r\nk=v\r\n"},
       {"no final line feed", "[S]\nk=v", "[S]\r\nk=v\r\n"},
-      {"a long line arrives in 1024-byte pieces",
-       "[S]\nk=" + std::string(1022, 'x') + "j=2\n", "[S]\r\nk=" + std::string(1022, 'x') + "\r\nj=2\r\n"},
+      {"a long line arrives in 1024-byte pieces", "[S]\nk=" + std::string(1022, 'x') + "j=2\n",
+       "[S]\r\nk=" + std::string(1022, 'x') + "\r\nj=2\r\n"},
       {"duplicate sections stay apart", "[S]\na=1\n[s]\na=2\n", "[S]\r\na=1\r\n[s]\r\na=2\r\n"},
   };
   for (const Case& c : cases) {

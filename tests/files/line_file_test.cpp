@@ -92,8 +92,8 @@ TEST_F(LineFileTest, HostileContentIsReadWithinBounds) {
   std::string content;
   content += "plain\r\n";
   content += std::string("zero\0hidden\n", 12);
-  content += "caf\xc3\xa9\n";       // bytes above 0x7F are text, not controls
-  content += "trail \t\x01\x1f\r\n";  // trailing controls go, the blank before them stays
+  content += "caf\xc3\xa9\n";                // bytes above 0x7F are text, not controls
+  content += "trail \t\x01\x1f\r\n";         // trailing controls go, the blank before them stays
   content += std::string(1500, 'L') + "\n";  // two slots: 1024 bytes, then the rest
   content += "\n";
   content += "last line without a line feed";

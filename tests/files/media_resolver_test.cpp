@@ -35,7 +35,8 @@ Bytes randomBytes(size_t count, unsigned seed) {
 
 void writeBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes readBytes(const fs::path& path) {
@@ -44,7 +45,8 @@ Bytes readBytes(const fs::path& path) {
 }
 
 void putInt32(Bytes& out, int32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
 
 // One stored entry: the unpacked length field, then an LZO1X-1 stream of content.
@@ -109,14 +111,16 @@ class MediaResolverTest : public ::testing::Test {
     resolver.archivePath = (root / "game.dat").string();
   }
 
-  void useArchive(const std::vector<MediaArchiveInput>& inputs, bool negative, const Bytes& carrier = {}) {
+  void useArchive(const std::vector<MediaArchiveInput>& inputs, bool negative,
+                  const Bytes& carrier = {}) {
     Bytes archive;
     ASSERT_TRUE(buildMediaArchive(carrier, inputs, negative, archive));
     useArchive(archive);
   }
 
   size_t temporaryFileCount() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(root / "tmp"), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(root / "tmp"), fs::directory_iterator()));
   }
 
   fs::path root;
@@ -171,9 +175,9 @@ TEST_F(MediaResolverTest, EntryNamesMatchTheTailOfTheRequestIgnoringCase) {
     int expected;
   };
   const Case cases[] = {
-      {"hero.png", 1},          {"gfx/HERO.PNG", 1},    {"C:\\game\\hero.png", 1},
-      {"ero.png", 0},           {"hero.png2", 0},       {"data/gfx/map.TXT", 1},
-      {"map.txt", 0},           {"gfx\\map.txt", 0},
+      {"hero.png", 1}, {"gfx/HERO.PNG", 1}, {"C:\\game\\hero.png", 1},
+      {"ero.png", 0},  {"hero.png2", 0},    {"data/gfx/map.TXT", 1},
+      {"map.txt", 0},  {"gfx\\map.txt", 0},
   };
   for (const Case& c : cases) {
     std::string out = "untouched";
@@ -309,7 +313,8 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
       {"negative size", rawArchive(entry, {{"a.txt", 0, -1}}, dir)},
       {"size below the length field", rawArchive(entry, {{"a.txt", 0, 3}}, dir)},
       {"negative unpacked length", rawArchive(packedEntry(content, -1), {{"a.txt", 0, size}}, dir)},
-      {"absurd unpacked length", rawArchive(packedEntry(content, INT32_MAX), {{"a.txt", 0, size}}, dir)},
+      {"absurd unpacked length",
+       rawArchive(packedEntry(content, INT32_MAX), {{"a.txt", 0, size}}, dir)},
       {"corrupt stream", rawArchive(corrupt, {{"a.txt", 0, size}}, dir)},
       {"stream longer than announced", rawArchive(shortByOne, {{"a.txt", 0, size}}, dir)},
       {"bytes after the stream", rawArchive(trailingGarbage, {{"a.txt", 0, size + 1}}, dir + 1)},

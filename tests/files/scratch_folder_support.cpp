@@ -23,9 +23,8 @@ void forgetFileState() {
 void ScratchFolderTest::SetUp() {
   static int counter = 0;
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder = fs::temp_directory_path() /
-           ("kestrum-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-            "-" + info->name());
+  folder = fs::temp_directory_path() / ("kestrum-files-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(counter++) + "-" + info->name());
   fs::remove_all(folder);
   fs::create_directories(folder);
   previous = fs::current_path();

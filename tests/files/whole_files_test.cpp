@@ -91,7 +91,9 @@ TEST_F(WholeFilesTest, PlatformInfoUpperCasesTheKeyInPlace) {
   const Case cases[] = {
       {"", "", "LINUX"},
       {"device", "DEVICE", "DESKTOP"},
-      {"time", "TIME", "[0-9]{4}-([1-9]|1[0-2])-([1-9]|[12][0-9]|3[01]) ([1-9]?[0-9]):([1-5]?[0-9]):([1-5]?[0-9]|60)"},
+      {"time", "TIME",
+       "[0-9]{4}-([1-9]|1[0-2])-([1-9]|[12][0-9]|3[01]) "
+       "([1-9]?[0-9]):([1-5]?[0-9]):([1-5]?[0-9]|60)"},
       {"Id", "ID", "[0-9A-F]{8}"},
       {"what", "WHAT", "NO_DATA"},
   };

@@ -53,8 +53,12 @@ TEST_F(DebugOutputTest, BreakSendsLowerCaseHexOfThe32BitValue) {
     double number;
     const char* text;
   };
-  const Case cases[] = {{255, "BPff"}, {-1, "BPffffffff"}, {0, "BP0"},
-                        {3.9, "BP3"},  {-2.9, "BPfffffffe"}, {2147483647, "BP7fffffff"},
+  const Case cases[] = {{255, "BPff"},
+                        {-1, "BPffffffff"},
+                        {0, "BP0"},
+                        {3.9, "BP3"},
+                        {-2.9, "BPfffffffe"},
+                        {2147483647, "BP7fffffff"},
                         {-2147483648.0, "BP80000000"}};
   std::string expected;
   for (const Case& c : cases) {

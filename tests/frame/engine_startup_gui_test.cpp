@@ -70,8 +70,7 @@ TEST(StartupGui, CommandLineReachesTheGame) {
     static char second[] = "-fast";
     static char* argv[] = {program, first, second, nullptr};
     programEntry(3, argv, "Quendalore", [] {
-      require(std::string(getCommandLine().cString()) == "\"save game.dat\" -fast",
-              "command line");
+      require(std::string(getCommandLine().cString()) == "\"save game.dat\" -fast", "command line");
     });
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
@@ -101,7 +100,8 @@ TEST(StartupGui, SigtermEndsTheDemoWithZero) {
   // Start the demo for a long run, wait for its first frame, then ask it to end.
   std::string demo = KESTRUM_FRAME_DEMO;
   std::string script =
-      "out=$(mktemp); " + demo + " 100000 >\"$out\" 2>/dev/null & pid=$!; "
+      "out=$(mktemp); " + demo +
+      " 100000 >\"$out\" 2>/dev/null & pid=$!; "
       "for i in $(seq 200); do grep -q \"first frame\" \"$out\" && break; sleep 0.05; done; "
       "kill -TERM $pid; wait $pid; status=$?; rm -f \"$out\"; exit $status";
   EXPECT_EQ(gui_test::runCommand("bash -c '" + script + "'"), 0);

@@ -44,8 +44,8 @@ TEST(FileDialogWords, FilterPairsBecomeZenityFilters) {
 class StandInZenity : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kestrum_dialog_" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("kestrum_dialog_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "bin");
     oldPath = std::getenv("PATH");
     oldFolder = std::filesystem::current_path();
@@ -85,8 +85,8 @@ TEST_F(StandInZenity, ChosenFileComesBackWithSlashes) {
   std::filesystem::current_path(folder);
   BasicString chosen = fileDialog(1, "Text|*.txt");
   EXPECT_STREQ(chosen.cString(), "D:/data/a.txt");
-  EXPECT_EQ(arguments(), "--file-selection\n--filename=" + folder.string() +
-                             "/\n--file-filter=Text | *.txt\n");
+  EXPECT_EQ(arguments(),
+            "--file-selection\n--filename=" + folder.string() + "/\n--file-filter=Text | *.txt\n");
   EXPECT_EQ(std::filesystem::current_path(), folder) << "the dialog's folder change is undone";
 }
 

@@ -47,8 +47,8 @@ TEST(FrameLimiter, IntervalFollowsTheRate) {
     int rate;
     double interval;
   };
-  for (Case c : {Case{60, 1000.0 / 60.0}, Case{0, 2.0}, Case{-30, 2.0}, Case{1000, 1.0},
-                 Case{1, 1000.0}}) {
+  for (Case c :
+       {Case{60, 1000.0 / 60.0}, Case{0, 2.0}, Case{-30, 2.0}, Case{1000, 1.0}, Case{1, 1000.0}}) {
     EXPECT_DOUBLE_EQ(frameIntervalForRate(c.rate), c.interval) << "rate " << c.rate;
   }
 }

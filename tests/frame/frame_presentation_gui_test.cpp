@@ -51,13 +51,11 @@ void clearedAfterPresent() {
   presentFrame();
   glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
   require(pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0, "the next frame starts black");
-  require(engine.renderer->drawingAlpha == 1.0f && !glIsEnabled(GL_BLEND),
-          "start-of-frame state");
+  require(engine.renderer->drawingAlpha == 1.0f && !glIsEnabled(GL_BLEND), "start-of-frame state");
 }
 
 TEST(PresentGui, EveryFrameStartsOnAClearedBuffer) {
-  EXPECT_EXIT(gui_test::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(gui_test::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ TEST(SplitCommandLine, WindowsRules) {
       {"tool \"\"", {"tool", ""}},
       {"a\"b c\"d", {"ab cd"}},
       {"C:\\games\\run.exe \\\\server\\x", {"C:\\games\\run.exe", "\\\\server\\x"}},
-      {"a \\\"quoted\\\"", {"a", "\"quoted\""}},            // \" is a literal quote
-      {"a \"x\\\\\" y", {"a", "x\\", "y"}},                  // \\" is a backslash, then a quote
-      {"a \"say \"\"hi\"\"\"", {"a", "say \"hi\""}},         // "" inside quotes
+      {"a \\\"quoted\\\"", {"a", "\"quoted\""}},      // \" is a literal quote
+      {"a \"x\\\\\" y", {"a", "x\\", "y"}},           // \\" is a backslash, then a quote
+      {"a \"say \"\"hi\"\"\"", {"a", "say \"hi\""}},  // "" inside quotes
       {"a \"unclosed b", {"a", "unclosed b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.words) << c.line;

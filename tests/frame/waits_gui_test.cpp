@@ -52,8 +52,9 @@ void keyWait() {
   waitForKey();
   require(msSince(start) > 300.0, "waitForKey waited for the key");
   // A key that types nothing does not end the wait; the next character does.
-  later("sleep 0.2; xdotool keydown Shift_L; sleep 0.3; xdotool keyup Shift_L; sleep 0.2; "
-        "xdotool keydown c; sleep 0.1; xdotool keyup c");
+  later(
+      "sleep 0.2; xdotool keydown Shift_L; sleep 0.3; xdotool keyup Shift_L; sleep 0.2; "
+      "xdotool keydown c; sleep 0.1; xdotool keyup c");
   start = std::chrono::steady_clock::now();
   waitForKey();
   require(msSince(start) > 600.0, "shift alone typed nothing");
@@ -127,8 +128,9 @@ void textEntry() {
   startInputAndFocus();
   static BasicString text;
   text = "abc";
-  later("sleep 0.3; xdotool key BackSpace; sleep 0.1; xdotool key BackSpace; sleep 0.1; "
-        "xdotool key Return");
+  later(
+      "sleep 0.3; xdotool key BackSpace; sleep 0.1; xdotool key BackSpace; sleep 0.1; "
+      "xdotool key Return");
   inputText(text, 10.7, 20.2);
   require(std::string(text.cString()) == "a", "entry left [" + std::string(text.cString()) + "]");
   require(engine.renderer->backgrounds[3].columns == 0, "background 3 freed at the end");

@@ -28,8 +28,7 @@ TEST(BoxesOverlap, TouchingCountsAndNegativeSizesSpanBackwards) {
       {"zero-size point on the edge", 0, 0, 10, 10, 10, 5, 0, 0, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(boxesOverlap(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.overlap)
-        << c.name;
+    EXPECT_EQ(boxesOverlap(c.x1, c.y1, c.w1, c.h1, c.x2, c.y2, c.w2, c.h2), c.overlap) << c.name;
     EXPECT_EQ(boxesOverlap(c.x2, c.y2, c.w2, c.h2, c.x1, c.y1, c.w1, c.h1), c.overlap)
         << c.name << ", boxes swapped";
   }

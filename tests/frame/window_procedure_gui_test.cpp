@@ -63,8 +63,7 @@ void debugRunIgnoresFocus() {
 }
 
 TEST(PauseGui, DebugRunNeverPauses) {
-  EXPECT_EXIT(gui_test::runGame("Walker", debugRunIgnoresFocus), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(gui_test::runGame("Walker", debugRunIgnoresFocus), ::testing::ExitedWithCode(0), "");
 }
 
 // Closing ends the process from inside the event dispatch of presentFrame: the loop below
@@ -129,8 +128,7 @@ void placementsAndDialog() {
   restoreWindowPlacements();
   platform::WindowPlacement after;
   platform::readPlacement(engine.windowHandle, &after);
-  require(after.x == before.x && after.y == before.y && after.width == 1024 &&
-              after.height == 768,
+  require(after.x == before.x && after.y == before.y && after.width == 1024 && after.height == 768,
           "placement restored");
 
   require(leaveScreenForDialog() == 1, "leaveScreenForDialog returns 1");
@@ -141,8 +139,7 @@ void placementsAndDialog() {
 }
 
 TEST(PlacementGui, TableRecordsAndRestoresOwnWindows) {
-  EXPECT_EXIT(gui_test::runGame("Walker", placementsAndDialog), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(gui_test::runGame("Walker", placementsAndDialog), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
 #include "frame/engine_state.h"
@@ -64,8 +64,8 @@ uint64_t createOtherClientWindow() {
   // The connection stays open for the rest of the child, or the window would go with it.
   static Display* display = XOpenDisplay(nullptr);
   require(display != nullptr, "second X connection");
-  ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0,
-                                        0, 0xFFFFFF);
+  ::Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0xFFFFFF);
   XSelectInput(display, window, StructureNotifyMask);
   XMapWindow(display, window);
   XEvent event;

@@ -36,14 +36,16 @@ GameRun runQuendalore(const std::string& seed) {
   std::string dir = folder != nullptr ? folder : "/tmp";
   std::string picture = dir + "/grid.png";
   std::string debug = dir + "/debug.txt";
-  std::string command =
-      "cd '" + dir + "' && TMPDIR='" + dir + "' KESTRUM_SEED=" + seed +
-      " KESTRUM_DEBUG_OUTPUT='" + debug + "' KESTRUM_SCREENSHOT='" + picture + "' '" +
-      QUENDALORE + "' >/dev/null 2>&1 & game=$!; "
-      "for i in $(seq 1 300); do [ -s '" + picture + "' ] && break; "
-      "kill -0 $game 2>/dev/null || break; sleep 0.1; done; "
-      "for i in $(seq 1 50); do kill -0 $game 2>/dev/null || break; "
-      "xdotool key space >/dev/null 2>&1; sleep 0.2; done; wait $game";
+  std::string command = "cd '" + dir + "' && TMPDIR='" + dir + "' KESTRUM_SEED=" + seed +
+                        " KESTRUM_DEBUG_OUTPUT='" + debug + "' KESTRUM_SCREENSHOT='" + picture +
+                        "' '" + QUENDALORE +
+                        "' >/dev/null 2>&1 & game=$!; "
+                        "for i in $(seq 1 300); do [ -s '" +
+                        picture +
+                        "' ] && break; "
+                        "kill -0 $game 2>/dev/null || break; sleep 0.1; done; "
+                        "for i in $(seq 1 50); do kill -0 $game 2>/dev/null || break; "
+                        "xdotool key space >/dev/null 2>&1; sleep 0.2; done; wait $game";
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -91,8 +93,8 @@ TEST(QuendaloreTest, SeededRunDrawsTheGridAndEndsOnAKey) {
 }
 
 TEST(QuendaloreTest, StartupFailureSaysSoAndFails) {
-  std::string command = std::string("DISPLAY=:4095 SDL_VIDEODRIVER=x11 '") + QUENDALORE +
-                        "' 2>&1 >/dev/null";
+  std::string command =
+      std::string("DISPLAY=:4095 SDL_VIDEODRIVER=x11 '") + QUENDALORE + "' 2>&1 >/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string text;

@@ -28,8 +28,8 @@ constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kYellow = 0x00FFFF;
 
 void expectPixel(int x, int y, int32_t colour, const std::string& what) {
-  require(pixelAt(x, y) == colour, what + ": " + hex(pixelAt(x, y)) + " at " +
-                                       std::to_string(x) + "," + std::to_string(y));
+  require(pixelAt(x, y) == colour,
+          what + ": " + hex(pixelAt(x, y)) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 double loadPicture(const std::string& name) {
@@ -61,9 +61,9 @@ void tiledPictures() {
     int x, y;
     int32_t colour;
   };
-  const Spot spots[] = {{0, 0, kRed},        {511, 511, kRed},   {512, 512, kRed},
-                        {599, 10, kRed},     {600, 10, kGreen},  {1023, 0, kGreen},
-                        {10, 767, kBlue},    {1023, 767, kYellow}, {700, 700, kYellow}};
+  const Spot spots[] = {{0, 0, kRed},     {511, 511, kRed},     {512, 512, kRed},
+                        {599, 10, kRed},  {600, 10, kGreen},    {1023, 0, kGreen},
+                        {10, 767, kBlue}, {1023, 767, kYellow}, {700, 700, kYellow}};
   expectPixel(0, 0, kRed, "drawn at once");
   presentFrame();
   for (const Spot& spot : spots) expectPixel(spot.x, spot.y, spot.colour, "next frame");
@@ -122,9 +122,7 @@ void fadeIn() {
   require(engine.renderer->backgrounds[0].columns == 1, "and the background stays");
 }
 
-TEST(BackgroundsGui, FadeIn) {
-  EXPECT_EXIT(runGame(fadeIn), ::testing::ExitedWithCode(0), "");
-}
+TEST(BackgroundsGui, FadeIn) { EXPECT_EXIT(runGame(fadeIn), ::testing::ExitedWithCode(0), ""); }
 
 }  // namespace
 }  // namespace kestrum

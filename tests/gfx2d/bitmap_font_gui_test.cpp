@@ -25,8 +25,8 @@ constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRed = 0x0000FF;
 
 void expectPixel(int x, int y, int32_t colour, const std::string& what) {
-  require(pixelAt(x, y) == colour, what + ": " + hex(pixelAt(x, y)) + " at " +
-                                       std::to_string(x) + "," + std::to_string(y));
+  require(pixelAt(x, y) == colour,
+          what + ": " + hex(pixelAt(x, y)) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 bool sameBlock(int x1, int y1, int x2, int y2, int width, int height) {
@@ -71,8 +71,7 @@ void builtInFont() {
 
   drawText(BasicString("\xC8"), 100, 0);
   drawText(BasicString("H"), 120, 0);
-  require(litPixels(120, 0, 8, 8) > 0 && sameBlock(100, 0, 120, 0, 8, 8),
-          "code 200 shows code 72");
+  require(litPixels(120, 0, 8, 8) > 0 && sameBlock(100, 0, 120, 0, 8, 8), "code 200 shows code 72");
   drawNumber(-12.5, 100, 20);
   drawText(BasicString("-12.5"), 100, 40);
   require(litPixels(100, 20, 40, 8) > 0 && sameBlock(100, 20, 100, 40, 40, 8),
@@ -95,8 +94,8 @@ void fontFiles() {
   Picture wide = filledPicture(256, 128, 0);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
-      wide.set(16 + x, 64 + y, kWhite);       // code 65: column 1, row 4
-      wide.set(32 + x, 64 + y, 0x010101);     // code 66: column 2, row 4
+      wide.set(16 + x, 64 + y, kWhite);    // code 65: column 1, row 4
+      wide.set(32 + x, 64 + y, 0x010101);  // code 66: column 2, row 4
     }
   }
   gfx2d_test::writeBmp(scratchPath("wide_font.bmp"), wide);

@@ -8,12 +8,12 @@
 #include <zlib.h>
 
 #include <climits>
-#include <utility>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -33,8 +33,8 @@ struct BmpSpec {
   int bits = 24;
   int32_t width = 0;
   int32_t height = 0;
-  Bytes palette;    // 4 bytes per entry: blue, green, red, reserved
-  Bytes rows;       // file rows as stored, bottom row first, padded
+  Bytes palette;  // 4 bytes per entry: blue, green, red, reserved
+  Bytes rows;     // file rows as stored, bottom row first, padded
   uint32_t compression = 0;
 };
 
@@ -62,14 +62,14 @@ BmpSpec threeByTwo24() {
   BmpSpec spec;
   spec.width = 3;
   spec.height = 2;
-  spec.rows = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,
-               128, 0, 255, 127, 0, 255, 255, 255, 255, 0, 0, 0};
+  spec.rows = {0,   0, 255, 0,   255, 0,   255, 0,   0,   0, 0, 0,
+               128, 0, 255, 127, 0,   255, 255, 255, 255, 0, 0, 0};
   return spec;
 }
 
 const Bytes kThreeByTwoPixels = {
-    0, 0, 0, 0, 255, 0, 127, 255, 255, 255, 255, 255,   // top row, key pixel transparent
-    255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,     // bottom row
+    0,   0, 0, 0,   255, 0,   127, 255, 255, 255, 255, 255,  // top row, key pixel transparent
+    255, 0, 0, 255, 0,   255, 0,   255, 0,   0,   255, 255,  // bottom row
 };
 
 bool readBmpOf(ImageRecord& image, const Bytes& file, int32_t key) {
@@ -80,8 +80,8 @@ TEST(BmpReader, Reads24And32BitRowsBottomUpWithTheKeyColour) {
   BmpSpec spec24 = threeByTwo24();
   BmpSpec spec32 = spec24;
   spec32.bits = 32;
-  spec32.rows = {0, 0, 255, 9, 0, 255, 0, 9, 255, 0, 0, 9,
-                 128, 0, 255, 9, 127, 0, 255, 9, 255, 255, 255, 9};
+  spec32.rows = {0,   0, 255, 9, 0,   255, 0,   9, 255, 0,   0,   9,
+                 128, 0, 255, 9, 127, 0,   255, 9, 255, 255, 255, 9};
   BmpSpec topDown = spec24;
   topDown.height = -2;  // read the same way as a positive height
   for (const BmpSpec* spec : {&spec24, &spec32, &topDown}) {
@@ -149,7 +149,12 @@ TEST(BmpReader, RefusesMalformedFilesWithoutTouchingMemoryOutside) {
     Bytes file;
   };
   const Case cases[] = {
-      {"not BM", [&] { Bytes f = good; f[1] = 'A'; return f; }()},
+      {"not BM",
+       [&] {
+         Bytes f = good;
+         f[1] = 'A';
+         return f;
+       }()},
       {"shorter than a file header", Bytes(good.begin(), good.begin() + 13)},
       {"4 bits", with([](BmpSpec& s) { s.bits = 4; })},
       {"16 bits", with([](BmpSpec& s) { s.bits = 16; })},
@@ -158,8 +163,14 @@ TEST(BmpReader, RefusesMalformedFilesWithoutTouchingMemoryOutside) {
       {"header block too short for its fields", patched(good, 10, 20)},
       {"negative width", with([](BmpSpec& s) { s.width = -3; })},
       {"height of INT_MIN", with([](BmpSpec& s) { s.height = INT_MIN; })},
-      {"width x height overflows", with([](BmpSpec& s) { s.width = INT_MAX; s.height = INT_MAX; })},
-      {"huge width, one row present", with([](BmpSpec& s) { s.width = 0x40000000; s.height = 1; })},
+      {"width x height overflows", with([](BmpSpec& s) {
+         s.width = INT_MAX;
+         s.height = INT_MAX;
+       })},
+      {"huge width, one row present", with([](BmpSpec& s) {
+         s.width = 0x40000000;
+         s.height = 1;
+       })},
       {"palette index outside the palette", makeBmp(palette)},
   };
   for (const Case& c : cases) {
@@ -175,8 +186,8 @@ TEST(BmpReader, RefusesMalformedFilesWithoutTouchingMemoryOutside) {
 
 // --- PNG ---------------------------------------------------------------------------------
 
-Bytes encodePng(uint32_t format, int width, int height, const void* pixels, const void* colormap = nullptr,
-                int colormapEntries = 0) {
+Bytes encodePng(uint32_t format, int width, int height, const void* pixels,
+                const void* colormap = nullptr, int colormapEntries = 0) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
@@ -210,16 +221,26 @@ TEST(PngReader, ReadsEveryAcceptedColourTypeAsRgba) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"RGB with the key", encodePng(PNG_FORMAT_RGB, 2, 1, rgb), kSpriteKeyColour,
+      {"RGB with the key",
+       encodePng(PNG_FORMAT_RGB, 2, 1, rgb),
+       kSpriteKeyColour,
        {0, 0, 0, 0, 255, 0, 127, 255}},
-      {"RGB without a key", encodePng(PNG_FORMAT_RGB, 2, 1, rgb), kNoKeyColour,
+      {"RGB without a key",
+       encodePng(PNG_FORMAT_RGB, 2, 1, rgb),
+       kNoKeyColour,
        {255, 0, 128, 255, 255, 0, 127, 255}},
-      {"RGBA: the file's alpha decides", encodePng(PNG_FORMAT_RGBA, 2, 1, rgba), kSpriteKeyColour,
+      {"RGBA: the file's alpha decides",
+       encodePng(PNG_FORMAT_RGBA, 2, 1, rgba),
+       kSpriteKeyColour,
        {255, 0, 128, 77, 1, 2, 3, 0}},
-      {"grey ignores the key", encodePng(PNG_FORMAT_GRAY, 2, 1, grey), 0x090909,
+      {"grey ignores the key",
+       encodePng(PNG_FORMAT_GRAY, 2, 1, grey),
+       0x090909,
        {9, 9, 9, 255, 200, 200, 200, 255}},
-      {"palette with transparency", encodePng(PNG_FORMAT_RGBA_COLORMAP, 2, 1, indices, colormap, 2),
-       kNoKeyColour, {50, 60, 70, 255, 10, 20, 30, 40}},
+      {"palette with transparency",
+       encodePng(PNG_FORMAT_RGBA_COLORMAP, 2, 1, indices, colormap, 2),
+       kNoKeyColour,
+       {50, 60, 70, 255, 10, 20, 30, 40}},
   };
   for (const Case& c : cases) {
     ImageRecord image;
@@ -283,7 +304,8 @@ class ImageFileTest : public ::testing::Test {
 
   void write(const char* name, const Bytes& bytes) const {
     std::ofstream out(root / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   Bytes read(const char* name) const {
@@ -316,7 +338,8 @@ TEST_F(ImageFileTest, WriterChoosesPngOnlyForADotPngName) {
     bool png;
   };
   const Case cases[] = {{"shot.PNG", true}, {"b.png", true}, {"a.pNg", true},
-                        {"shot.pn", false}, {"shot", false},    {"shot.pngx", false}, {"shotpng", false}};
+                        {"shot.pn", false}, {"shot", false}, {"shot.pngx", false},
+                        {"shotpng", false}};
   for (const Case& c : cases) {
     ASSERT_TRUE(writeImageFile(path(c.name).c_str(), pixel, 1, 1, 1)) << c.name;
     Bytes file = read(c.name);
@@ -333,15 +356,15 @@ TEST_F(ImageFileTest, WriterChoosesPngOnlyForADotPngName) {
 
 TEST_F(ImageFileTest, BmpWrittenReadsBackWithItsRowsAndStride) {
   // A 3 x 2 capture with a stride of 4 pixels: the fourth pixel of each row is not written.
-  const Bytes capture = {0, 0, 255, 0, 255, 0, 255, 0, 0, 7, 7, 7,
-                         128, 0, 255, 127, 0, 255, 255, 255, 255, 7, 7, 7};
+  const Bytes capture = {0,   0, 255, 0,   255, 0,   255, 0,   0,   7, 7, 7,
+                         128, 0, 255, 127, 0,   255, 255, 255, 255, 7, 7, 7};
   ASSERT_TRUE(writeImageFile(path("out.bmp").c_str(), capture.data(), 3, 2, 4));
   Bytes file = read("out.bmp");
   ASSERT_EQ(file.size(), 54u + 2 * 12);
-  EXPECT_EQ(file[2], 78);               // file size
-  EXPECT_EQ(file[10], 54);              // pixel offset
-  EXPECT_EQ(file[28], 24);              // bits per pixel
-  EXPECT_EQ(file[38], 0x10);            // 10000 pixels per metre = 0x2710
+  EXPECT_EQ(file[2], 78);     // file size
+  EXPECT_EQ(file[10], 54);    // pixel offset
+  EXPECT_EQ(file[28], 24);    // bits per pixel
+  EXPECT_EQ(file[38], 0x10);  // 10000 pixels per metre = 0x2710
   EXPECT_EQ(file[39], 0x27);
   EXPECT_EQ(Bytes(file.begin() + 63, file.begin() + 66), (Bytes{0, 0, 0}));  // row padding
   ImageRecord image;
@@ -351,13 +374,12 @@ TEST_F(ImageFileTest, BmpWrittenReadsBackWithItsRowsAndStride) {
 
 TEST_F(ImageFileTest, PngWrittenStoresTheKeyColourAsTransparentBlue) {
   // Bottom row: the key colour, then red; top row: green, then white. Stride 3 pixels.
-  const Bytes capture = {128, 0, 255, 0, 0, 255, 9, 9, 9,
-                         0, 255, 0, 255, 255, 255, 9, 9, 9};
+  const Bytes capture = {128, 0, 255, 0, 0, 255, 9, 9, 9, 0, 255, 0, 255, 255, 255, 9, 9, 9};
   ASSERT_TRUE(writeImageFile(path("out.png").c_str(), capture.data(), 2, 2, 3));
   ImageRecord image;
   ASSERT_TRUE(readPng(image, path("out.png").c_str(), kSpriteKeyColour));
-  EXPECT_EQ(image.pixels, (Bytes{0, 255, 0, 255, 255, 255, 255, 255,    // top row
-                                 0, 0, 255, 0, 255, 0, 0, 255}));        // bottom row
+  EXPECT_EQ(image.pixels, (Bytes{0, 255, 0, 255, 255, 255, 255, 255,  // top row
+                                 0, 0, 255, 0, 255, 0, 0, 255}));     // bottom row
 }
 
 TEST_F(ImageFileTest, ImageRecordRoundTripsThroughBothFormats) {
@@ -366,7 +388,8 @@ TEST_F(ImageFileTest, ImageRecordRoundTripsThroughBothFormats) {
   original.height = 3;
   for (int i = 0; i < 15; ++i) {
     original.pixels.insert(original.pixels.end(),
-                           {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i), 255});
+                           {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(i),
+                            static_cast<uint8_t>(200 - i), 255});
   }
   for (const char* name : {"record.bmp", "record.png"}) {
     ASSERT_TRUE(writeImageRecord(path(name).c_str(), original)) << name;

@@ -26,8 +26,8 @@ int litOnScreen(int left, int top, int right, int bottom, std::string* picture) 
   Display* display = XOpenDisplay(nullptr);
   require(display != nullptr, "X connection");
   auto window = static_cast<::Window>(platform::nativeWindowId(engine.windowHandle));
-  XImage* image = XGetImage(display, window, left, top, right - left + 1, bottom - top + 1,
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, window, left, top, right - left + 1, bottom - top + 1, AllPlanes, ZPixmap);
   require(image != nullptr, "XGetImage");
   int lit = 0;
   for (int y = 0; y <= bottom - top; ++y) {
@@ -46,9 +46,9 @@ int litOnScreen(int left, int top, int right, int bottom, std::string* picture) 
 void loadingScreen() {
   OpenGLVarizevu& renderer = *engine.renderer;
   require(engine.currentFont == 0, "font 0 selected");
-  require(renderer.imageWidths[kFirstFontSlot] == 128 &&
-              renderer.imageHeights[kFirstFontSlot] == 64,
-          "the built-in font is font 0 without smalfont.bmp");
+  require(
+      renderer.imageWidths[kFirstFontSlot] == 128 && renderer.imageHeights[kFirstFontSlot] == 64,
+      "the built-in font is font 0 without smalfont.bmp");
   // "Loading..." is 80 x 8 at ((1024 - 80) / 2, (768 - 8) / 2) = (472, 380).
   std::string text;
   int inside = litOnScreen(472, 380, 551, 387, &text);

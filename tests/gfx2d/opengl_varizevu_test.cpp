@@ -28,7 +28,11 @@ TEST(OpenGLVarizevu, ViewportBoxCountsGLRowsFromTheBottom) {
       {"box 100 x 50 at (10, 20)", 10, 20, 100, 50, {10, 20, 100, 50, 698}},
       {"negative width selects the screen", 5, 7, -1, 50, {5, 7, 1024, 768, -7}},
       {"zero height selects the screen", 0, 0, 300, 0, {0, 0, 1024, 768, 0}},
-      {"hostile sizes do not overflow", 0, 2147483647, 1, 2147483647,
+      {"hostile sizes do not overflow",
+       0,
+       2147483647,
+       1,
+       2147483647,
        {0, 2147483647, 1, 2147483647, -2147483648}},
   };
   for (const Case& c : cases) {

@@ -141,8 +141,8 @@ void polygons() {
   beginPolygon(-1);
   require(polygonBuffer().vertices.size() == 8, "first polygon: room for 8");
   addPolygonVertex(100, 100, 0, 0, kRed);
-  const int ring[][2] = {{60, 100}, {70, 70}, {100, 60}, {130, 70}, {140, 100},
-                         {130, 130}, {100, 140}, {70, 130}};
+  const int ring[][2] = {{60, 100},  {70, 70},   {100, 60},  {130, 70},
+                         {140, 100}, {130, 130}, {100, 140}, {70, 130}};
   for (int k = 7; k >= 1; --k) addPolygonVertex(ring[k][0], ring[k][1], 0, 0, kRed);
   require(polygonBuffer().vertices.size() == 8, "eight vertices fit");
   addPolygonVertex(ring[0][0], ring[0][1], 0, 0, kRed);

@@ -13,11 +13,9 @@ TEST(Primitives, ColourScaledByTheDrawingAlpha) {
     PrimitiveColour expected;
   };
   const Case cases[] = {
-      {0xFFFFFF, 0.5f, {127, 127, 127, 127}},
-      {0x123456, 1.0f, {0x56, 0x34, 0x12, 255}},
-      {0x8000FF, 1.0f, {255, 0, 128, 0}},   // the key colour has alpha 0
-      {0x8000FF, 0.5f, {127, 0, 64, 0}},
-      {0x0000FF, 0.0f, {0, 0, 0, 0}},
+      {0xFFFFFF, 0.5f, {127, 127, 127, 127}}, {0x123456, 1.0f, {0x56, 0x34, 0x12, 255}},
+      {0x8000FF, 1.0f, {255, 0, 128, 0}},  // the key colour has alpha 0
+      {0x8000FF, 0.5f, {127, 0, 64, 0}},      {0x0000FF, 0.0f, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     PrimitiveColour got = primitiveColour(c.colour, c.alpha);

@@ -34,8 +34,8 @@ double load(const std::string& name, int slot) {
 }
 
 void expectPixel(int x, int y, int32_t colour, const std::string& what) {
-  require(pixelAt(x, y) == colour, what + ": " + hex(pixelAt(x, y)) + " at " +
-                                       std::to_string(x) + "," + std::to_string(y));
+  require(pixelAt(x, y) == colour,
+          what + ": " + hex(pixelAt(x, y)) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 void loadAndPlace() {
@@ -53,8 +53,7 @@ void loadAndPlace() {
   double height = 0;
   getSpriteSize(1, width, height);
   require(width == 100 && height == 60, "image size 100 x 60");
-  require(renderer.textureWidths[1] == 128 && renderer.textureHeights[1] == 64,
-          "texture 128 x 64");
+  require(renderer.textureWidths[1] == 128 && renderer.textureHeights[1] == 64, "texture 128 x 64");
   require(load("missing.bmp", 2) == 0.0 && renderer.textureWidths[2] == -1, "missing: empty");
 
   // Rows 0 to 59 of columns 11 to 110: x = 10.2 rounds up, not down.
@@ -133,9 +132,9 @@ void drawingForms() {
     GLint h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-    require(w == expected[level][0] && h == expected[level][1],
-            "mip level " + std::to_string(level) + ": " + std::to_string(w) + "x" +
-                std::to_string(h));
+    require(
+        w == expected[level][0] && h == expected[level][1],
+        "mip level " + std::to_string(level) + ": " + std::to_string(w) + "x" + std::to_string(h));
   }
   GLint parameter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &parameter);
@@ -177,9 +176,9 @@ void grabCollideSave() {
   for (int x = 0; x < 10; ++x) topRow.set(x, 0, kGreen, 255);
   gfx2d_test::writePng(scratchPath("top_row.png"), topRow, true);
   gfx2d_test::writeBmp(scratchPath("dot.bmp"), filledPicture(1, 1, kGreen));
-  require(load("half.png", 12) == 1.0 && load("top_row.png", 13) == 1.0 &&
-              load("dot.bmp", 14) == 1.0,
-          "collision fixtures");
+  require(
+      load("half.png", 12) == 1.0 && load("top_row.png", 13) == 1.0 && load("dot.bmp", 14) == 1.0,
+      "collision fixtures");
   const Case cases[] = {
       {"overlapping", 10, 0, 0, 11, 9, 9, 1.0},
       {"touching at an edge", 10, 0, 0, 11, 10, 0, 0.0},
@@ -206,9 +205,9 @@ void grabCollideSave() {
   std::string saved = scratchPath("saved.bmp");
   require(saveSprite(13, BasicString(saved.c_str())) == 1.0, "saveSprite");
   ImageRecord image;
-  require(readImageFile(image, saved.c_str(), kNoKeyColour) && image.width == 10 &&
-              image.height == 10,
-          "saved sprite reads back 10 x 10");
+  require(
+      readImageFile(image, saved.c_str(), kNoKeyColour) && image.width == 10 && image.height == 10,
+      "saved sprite reads back 10 x 10");
   require(image.pixels[1] == 255 && image.pixels[(9 * 10) * 4 + 1] == 0,
           "saved upright: green on top");
   require(saveSprite(20, BasicString(saved.c_str())) == 0.0, "empty slot is not saved");

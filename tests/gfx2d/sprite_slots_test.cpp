@@ -27,7 +27,8 @@ ImageRecord makeImage(int width, int height, std::vector<uint32_t> rgba) {
 
 // Texel (column, row) as 0xRRGGBBAA.
 uint32_t texel(const TextureBuffer& texture, int column, int row) {
-  const uint8_t* p = texture.texels.data() + (static_cast<size_t>(row) * texture.width + column) * 4;
+  const uint8_t* p =
+      texture.texels.data() + (static_cast<size_t>(row) * texture.width + column) * 4;
   return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
@@ -35,9 +36,17 @@ TEST(SpriteSlots, TextureSizes) {
   struct Case {
     int32_t size, texture, grab;
   };
-  const Case cases[] = {{1, 2, 32},     {2, 2, 32},     {3, 4, 32},       {10, 16, 32},
-                        {32, 32, 32},   {33, 64, 64},   {60, 64, 64},     {100, 128, 128},
-                        {0, 2, 32},     {-5, 2, 32},    {1 << 30, 1 << 30, 1 << 30},
+  const Case cases[] = {{1, 2, 32},
+                        {2, 2, 32},
+                        {3, 4, 32},
+                        {10, 16, 32},
+                        {32, 32, 32},
+                        {33, 64, 64},
+                        {60, 64, 64},
+                        {100, 128, 128},
+                        {0, 2, 32},
+                        {-5, 2, 32},
+                        {1 << 30, 1 << 30, 1 << 30},
                         {(1 << 30) + 1, 1 << 30, 1 << 30}};
   for (const Case& c : cases) {
     EXPECT_EQ(textureSizeFor(c.size), c.texture) << c.size;
@@ -50,8 +59,8 @@ TEST(SpriteSlots, TextureSizes) {
 
 TEST(SpriteSlots, CopyFlipsRowsAndCutsRectangles) {
   // 3 x 2: top row A B C, bottom row D E F.
-  ImageRecord image = makeImage(3, 2, {0xA00000FF, 0xB00000FF, 0xC00000FF,
-                                       0xD00000FF, 0xE00000FF, 0xF00000FF});
+  ImageRecord image =
+      makeImage(3, 2, {0xA00000FF, 0xB00000FF, 0xC00000FF, 0xD00000FF, 0xE00000FF, 0xF00000FF});
   TextureBuffer whole = copyIntoTexture(image, 0, 0, 3, 2, 4, 2);
   EXPECT_EQ(texel(whole, 0, 0), 0xD00000FFu);  // bottom row first
   EXPECT_EQ(texel(whole, 2, 1), 0xC00000FFu);

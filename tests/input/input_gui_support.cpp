@@ -1,18 +1,18 @@
 // The input test helpers: start-up in the child, xdotool, pumping.
 #include "input_gui_support.h"
 
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
 
 #include "frame/engine_state.h"
-#include "input/input_system.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "frame/window_procedure.h"
 #include "input/input_lifecycle.h"
+#include "input/input_system.h"
 #include "platform/window.h"
 
 namespace kestrum::input_test {
@@ -31,8 +31,7 @@ void startThenRun() {
     createInputSystem();
     startInputSystem();
   }
-  xdotool("windowfocus --sync " +
-          std::to_string(platform::nativeWindowId(engine.windowHandle)));
+  xdotool("windowfocus --sync " + std::to_string(platform::nativeWindowId(engine.windowHandle)));
   pumpFor(100);
   gameBody();
 }

@@ -12,8 +12,8 @@
 #include "frame/program_stop.h"
 #include "frame/waits.h"
 #include "input/input_commands.h"
-#include "input_gui_support.h"
 #include "input/input_system.h"
+#include "input_gui_support.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
 
@@ -26,9 +26,7 @@ using input_test::pumpUntil;
 using input_test::require;
 using input_test::xdotool;
 
-std::string windowId() {
-  return std::to_string(platform::nativeWindowId(engine.windowHandle));
-}
+std::string windowId() { return std::to_string(platform::nativeWindowId(engine.windowHandle)); }
 
 void scanCodes() {
   xdotool("keydown Escape");
@@ -102,15 +100,10 @@ void typedCharacters() {
     const char* keys;
     const char* typed;
   } cases[] = {
-      {"a", "a"},
-      {"shift a", "A"},
-      {"Shift_R z", "Z"},
-      {"shift 1", "!"},  // what the layout types with shift, not the shift step
-      {"1", "1"},
-      {"Return", "\n"},
-      {"KP_Enter", "\n"},
-      {"BackSpace", "\b"},
-      {"space", " "},
+      {"a", "a"},     {"shift a", "A"}, {"Shift_R z", "Z"}, {"shift 1", "!"},  // what the layout
+                                                                               // types with shift,
+                                                                               // not the shift step
+      {"1", "1"},     {"Return", "\n"}, {"KP_Enter", "\n"}, {"BackSpace", "\b"}, {"space", " "},
       {"minus", "-"},
   };
   for (const Case& c : cases) {
@@ -185,8 +178,8 @@ void freePointer() {
   double left = 1;
   double right = 1;
   getMouseState(x, y, left, right);
-  require(x == 200 && y == 150, "free pointer position " + std::to_string(x) + "," +
-                                    std::to_string(y));
+  require(x == 200 && y == 150,
+          "free pointer position " + std::to_string(x) + "," + std::to_string(y));
   require(left == 0 && right == 0, "no button down");
 
   xdotool("mousemove --window " + windowId() + " 260 140");
@@ -238,8 +231,8 @@ void capturedPointer() {
   double left = 0;
   double right = 0;
   getMouseState(x, y, left, right);
-  require(x == 1023 && y == 0, "clamped into the screen: " + std::to_string(x) + "," +
-                                   std::to_string(y));
+  require(x == 1023 && y == 0,
+          "clamped into the screen: " + std::to_string(x) + "," + std::to_string(y));
   require(engine.input->mouseX == 1023 && engine.input->mouseY == 0, "and stored clamped");
 
   // Relative motion far beyond the screen's edge moves the runtime position, and the clamp
@@ -249,8 +242,8 @@ void capturedPointer() {
     pumpFor(30);
   }
   presentInputFrame();
-  require(mouseAxis(0) > 0 && mouseAxis(1) > 0, "relative motion seen: " +
-                                                     std::to_string(mouseAxis(0)));
+  require(mouseAxis(0) > 0 && mouseAxis(1) > 0,
+          "relative motion seen: " + std::to_string(mouseAxis(0)));
   getMouseState(x, y, left, right);
   require(x == 1023 && y == 767, "still inside after large motion");
 
@@ -260,8 +253,8 @@ void capturedPointer() {
   pumpFor(30);
   presentInputFrame();
   getMouseState(x, y, left, right);
-  require(x == 1023 && y == 0, "huge positions clamp: " + std::to_string(x) + "," +
-                                   std::to_string(y));
+  require(x == 1023 && y == 0,
+          "huge positions clamp: " + std::to_string(x) + "," + std::to_string(y));
 
   showSystemPointer(1);
   require(engine.input->pointerMode == 1 && platform::pointerShown(), "free with the arrow");

@@ -20,10 +20,9 @@ namespace {
 TEST(KeyTable, NamedKeysMapToDistinctKeysAndTheRestToNone) {
   // The extended codes a game is most likely to test, and a sample of the main block, the
   // function keys and the keypad.
-  const int named[] = {1,   2,   11,  14,  15,  28,  29,  30,  42,  54,  55,  56,  57,
-                       58,  59,  68,  69,  70,  71,  83,  87,  88,  156, 157, 181, 183,
-                       184, 197, 199, 200, 201, 203, 205, 207, 208, 209, 210, 211, 219,
-                       220, 221};
+  const int named[] = {1,   2,   11,  14,  15,  28,  29,  30,  42,  54,  55,  56,  57,  58,
+                       59,  68,  69,  70,  71,  83,  87,  88,  156, 157, 181, 183, 184, 197,
+                       199, 200, 201, 203, 205, 207, 208, 209, 210, 211, 219, 220, 221};
   std::set<int> seen;
   for (int code : named) {
     int sdl = platform::sdlScanCodeFor(code);
@@ -41,12 +40,12 @@ TEST(TranslateScanCode, FixedKeysNeedNoLayout) {
     int scanCode;
     int character;
   } cases[] = {
-      {14, 8},                                              // backspace
-      {28, 10},  {156, 10},                                 // both Enter keys
-      {42, 0},   {54, 0},  {58, 0}, {29, 0}, {56, 0},       // shift, caps lock, ctrl, alt
-      {69, 0},   {221, 0},                                  // num lock, menu key
-      {1, 0},    {15, 0},                                   // Escape and Tab type nothing
-      {0, 0},    {-5, 0},  {300, 0},                        // no key at all
+      {14, 8},                                          // backspace
+      {28, 10}, {156, 10},                              // both Enter keys
+      {42, 0},  {54, 0},   {58, 0},  {29, 0}, {56, 0},  // shift, caps lock, ctrl, alt
+      {69, 0},  {221, 0},                               // num lock, menu key
+      {1, 0},   {15, 0},                                // Escape and Tab type nothing
+      {0, 0},   {-5, 0},   {300, 0},                    // no key at all
   };
   for (const Case& c : cases) {
     EXPECT_EQ(input.translateScanCode(c.scanCode), c.character) << "scan code " << c.scanCode;
@@ -63,7 +62,7 @@ TEST(ForceEffect, ClampsAndScales) {
       {100.0, 1.0, 1.0, 100, 32767, 32767, 10000},
       {100.0, 4.0, -9.0, 100, 32767, -32767, 10000},  // clamped to the unit range
       {100.0, 0.5, 0.0, 100, 16383, 0, 1250},
-      {-5.0, 0.0, 0.0, 0, 0, 0, 0},                   // a negative duration is none
+      {-5.0, 0.0, 0.0, 0, 0, 0, 0},  // a negative duration is none
   };
   for (const auto& c : cases) {
     ForceEffect effect = forceEffectFor(c.durationMs, c.x, c.y);
@@ -78,8 +77,8 @@ TEST(ForceEffect, ClampsAndScales) {
 class StartWithoutWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kestrum_input_" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("kestrum_input_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const char* old = std::getenv("TMPDIR");
     previous = old != nullptr ? old : "";

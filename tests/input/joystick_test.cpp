@@ -24,8 +24,8 @@ class VirtualJoystick : public ::testing::Test {
  protected:
   void SetUp() override {
     // "No DX_KB" goes to an error log of this test's own.
-    folder = std::filesystem::temp_directory_path() /
-             ("kestrum_joystick_" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("kestrum_joystick_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const char* old = std::getenv("TMPDIR");
     hadTmpdir = old != nullptr;
@@ -76,7 +76,7 @@ TEST_F(VirtualJoystick, AxesScaleToTheUnitRange) {
   double button2 = 9;
   platform::setVirtualJoystickButton(0, 1, true);
   getJoystickState(x, y, button1, button2);
-  EXPECT_EQ(x, 1.0);   // 32767 / 30000 truncated
+  EXPECT_EQ(x, 1.0);  // 32767 / 30000 truncated
   EXPECT_EQ(y, -1.0);
   EXPECT_EQ(button1, 0.0);
   EXPECT_EQ(button2, 128.0);
@@ -101,12 +101,9 @@ TEST_F(VirtualJoystick, FirstHatIsThePointOfView) {
     uint32_t angle;
     double povX, povY;
   } cases[] = {
-      {0, 0xFFFFFFFFu, 0, 0},
-      {kUp, 0, 0, -1},
-      {kRight, 9000, 1, 0},
-      {kDown, 18000, 0, 1},
-      {kLeft, 27000, -1, 0},
-      {kUp | kRight, 4500, 0, 0},  // diagonals move neither way
+      {0, 0xFFFFFFFFu, 0, 0},       {kUp, 0, 0, -1},
+      {kRight, 9000, 1, 0},         {kDown, 18000, 0, 1},
+      {kLeft, 27000, -1, 0},        {kUp | kRight, 4500, 0, 0},  // diagonals move neither way
       {kDown | kLeft, 22500, 0, 0},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 // floods of connections, half packets and forged sender ids, while honest players talk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,10 +16,10 @@
 namespace kestrum {
 namespace {
 
+using testing::awaitMessage;
 using testing::encoded;
 using testing::frame;
 using testing::RawPeer;
-using testing::awaitMessage;
 using testing::text;
 
 class HostilePeerTest : public ::testing::Test {
@@ -37,12 +37,14 @@ class HostilePeerTest : public ::testing::Test {
   // Honest players still reach each other, every message whole and in order.
   void expectHonestTrafficIntact(const std::string& tag) {
     for (int i = 0; i < 5; ++i) {
-      std::string line = tag + " " + std::to_string(i) + std::string(static_cast<size_t>(i) * 300, '.');
+      std::string line =
+          tag + " " + std::to_string(i) + std::string(static_cast<size_t>(i) * 300, '.');
       ASSERT_EQ(sendMessage(host, alice.c_str(), bob.c_str(), line.c_str()), 1.0);
       ASSERT_EQ(sendMessage(guest, bob.c_str(), alice.c_str(), line.c_str()), 1.0);
     }
     for (int i = 0; i < 5; ++i) {
-      std::string line = tag + " " + std::to_string(i) + std::string(static_cast<size_t>(i) * 300, '.');
+      std::string line =
+          tag + " " + std::to_string(i) + std::string(static_cast<size_t>(i) * 300, '.');
       EXPECT_EQ(awaitMessage(guest, bob), line);
       EXPECT_EQ(text(lastSender(guest)), alice);
       EXPECT_EQ(awaitMessage(host, alice), line);
@@ -103,7 +105,8 @@ TEST_F(HostilePeerTest, MalformedPacketsAreDroppedAndTheSenderStaysHarmless) {
     peer.writeBytes(frame(bad.packet));
     // The connection is still served: a well-formed text right after it arrives alone.
     std::string marker = std::string("after ") + bad.name;
-    peer.writeMessage(makeMessage(kKindText, to, me, marker.c_str(), static_cast<int32_t>(marker.size())));
+    peer.writeMessage(
+        makeMessage(kKindText, to, me, marker.c_str(), static_cast<int32_t>(marker.size())));
     EXPECT_EQ(awaitMessage(host, alice), marker);
     EXPECT_EQ(text(receiveMessage(host, alice.c_str())), "");
   }

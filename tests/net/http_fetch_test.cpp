@@ -62,8 +62,8 @@ std::function<bool(int)> answerInPieces(std::vector<std::string> pieces) {
 }
 
 TEST_F(HttpFetchTest, SendsTheRequestAndStoresOnlyTheBody) {
-  OneShotServer server(answerInPieces(
-      {"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nHello\r\n\r\nworld\n"}));
+  OneShotServer server(
+      answerInPieces({"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nHello\r\n\r\nworld\n"}));
   EXPECT_EQ(fetch(server.port()), 1.0);
   EXPECT_EQ(server.request(),
             "GET /file.txt HTTP/1.0\r\nHost:127.0.0.1\r\nAccept: */*\r\n"
@@ -95,8 +95,8 @@ TEST_F(HttpFetchTest, FindsTheHeaderEndWhereverTheReadsSplitIt) {
 TEST_F(HttpFetchTest, WritesALongBodyReadByRead) {
   std::string body(200000, ' ');
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('0' + i % 10);
-  OneShotServer server(answerInPieces({"HTTP/1.0 200 OK\r\n\r\n" + body.substr(0, 5000),
-                                       body.substr(5000)}));
+  OneShotServer server(
+      answerInPieces({"HTTP/1.0 200 OK\r\n\r\n" + body.substr(0, 5000), body.substr(5000)}));
   EXPECT_EQ(fetch(server.port()), 1.0);
   EXPECT_EQ(readOutput(), body);
 }

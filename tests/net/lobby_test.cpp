@@ -16,8 +16,8 @@
 namespace kestrum {
 namespace {
 
-using testing::freePort;
 using testing::awaitMessage;
+using testing::freePort;
 using testing::text;
 
 class LobbyTest : public ::testing::Test {
@@ -27,7 +27,9 @@ class LobbyTest : public ::testing::Test {
     ASSERT_EQ(hostSession(host, port.c_str()), 1.0);
   }
 
-  double join(NetworkRecord& net) { return joinSession(net, BasicString("127.0.0.1"), port.c_str()); }
+  double join(NetworkRecord& net) {
+    return joinSession(net, BasicString("127.0.0.1"), port.c_str());
+  }
 
   std::string port;
   NetworkRecord host;

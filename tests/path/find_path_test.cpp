@@ -154,9 +154,8 @@ TEST(FindPathTest, CostsAreRelative) {
 
 TEST(FindPathTest, WeightZeroFindsACheapestPathAndWeightOneMayNot) {
   // Straight along the top row is dear; the cheap way dips through the rows below.
-  const BasicArray map = makeMap({{1, 9, 9, 9, 9, 9, 1},
-                                  {1, 1, 1, 1, 1, 1, 1},
-                                  {1, 1, 1, 1, 1, 1, 1}});
+  const BasicArray map =
+      makeMap({{1, 9, 9, 9, 9, 9, 1}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}});
   BasicArray cheap;
   BasicArray greedy;
   ASSERT_GT(findPath(map, cheap, 0, 0, 0, 6, 0), 0);

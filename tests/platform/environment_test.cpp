@@ -15,9 +15,9 @@ TEST(Environment, SeedIsAWhole32BitNumber) {
     uint32_t seed;
   };
   const Case cases[] = {
-      {"0", true, 0},          {"12345", true, 12345},   {"4294967295", true, 4294967295u},
-      {"4294967296", false, 0}, {"-1", false, 0},        {"", false, 0},
-      {"12abc", false, 0},     {" 7", false, 0},         {"99999999999999999999", false, 0},
+      {"0", true, 0},           {"12345", true, 12345}, {"4294967295", true, 4294967295u},
+      {"4294967296", false, 0}, {"-1", false, 0},       {"", false, 0},
+      {"12abc", false, 0},      {" 7", false, 0},       {"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     setenv("KESTRUM_SEED", c.text, 1);

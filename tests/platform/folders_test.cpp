@@ -15,8 +15,7 @@ namespace {
 class FileNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("kestrum-names-" + std::to_string(::getpid()));
+    root = std::filesystem::temp_directory_path() / ("kestrum-names-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "Data" / "Maps");
     std::ofstream(root / "Data" / "Maps" / "Level1.MAP") << "x";

@@ -22,10 +22,11 @@ using kestrum::MediaArchiveInput;
 namespace platform = kestrum::platform;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: media_archive pack [--negative] [--carrier FILE] ARCHIVE [--as NAME] FILE ...\n"
-               "       media_archive list ARCHIVE\n"
-               "       media_archive extract ARCHIVE NAME [OUTPUT]\n");
+  std::fprintf(
+      stderr,
+      "usage: media_archive pack [--negative] [--carrier FILE] ARCHIVE [--as NAME] FILE ...\n"
+      "       media_archive list ARCHIVE\n"
+      "       media_archive extract ARCHIVE NAME [OUTPUT]\n");
   return 2;
 }
 
@@ -71,7 +72,8 @@ int pack(int argc, char** argv) {
     MediaArchiveInput input;
     input.name = name.empty() ? path : name;
     if (input.name.empty() || input.name.size() > 255) {
-      std::fprintf(stderr, "media_archive: entry names are 1 to 255 bytes: %s\n", input.name.c_str());
+      std::fprintf(stderr, "media_archive: entry names are 1 to 255 bytes: %s\n",
+                   input.name.c_str());
       return 1;
     }
     if (!platform::readWholeFile(path, input.bytes)) {
@@ -111,7 +113,8 @@ int list(const char* path) {
   int32_t dirOffset = 0;
   platform::FileHandle file = openArchive(path, dirOffset);
   if (file == platform::kNoFile) return 1;
-  std::printf("directory at %d (%s)\n", dirOffset, dirOffset < 0 ? "from the end" : "from the start");
+  std::printf("directory at %d (%s)\n", dirOffset,
+              dirOffset < 0 ? "from the end" : "from the start");
   std::vector<MediaArchiveEntry> entries;
   kestrum::visitArchiveDirectory(file, dirOffset, [&](const MediaArchiveEntry& entry) {
     entries.push_back(entry);
