@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "platform/directory_listing.h"
 
 namespace kestrum {
 
 namespace {
 
-char foldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool bytesMatch(char nameByte, char patternByte) {
   if (patternByte == '?') return nameByte != '.';
-  return foldCase(nameByte) == foldCase(patternByte);
+  return sameLetterIgnoringCase(nameByte, patternByte);
 }
 
 }  // namespace

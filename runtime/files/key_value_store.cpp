@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "files/file_bytes.h"
 #include "files/line_cutting.h"
 #include "files/media_resolver.h"
@@ -20,18 +21,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool endsName(char c) { return isBlank(c) || c == '='; }
 
-char foldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool sameIgnoringCase(const char* a, uint32_t aLength, const char* b, uint32_t bLength) {
-  if (aLength != bLength) return false;
-  for (uint32_t i = 0; i < aLength; ++i) {
-    if (foldCase(a[i]) != foldCase(b[i])) return false;
-  }
-  return true;
-}
-
 bool sameIgnoringCase(const BasicString& a, const char* b, uint32_t bLength) {
-  return sameIgnoringCase(a.cString(), a.length, b, bLength);
+  return a.length == bLength && kestrum::sameIgnoringCase(a.cString(), b, bLength);
 }
 
 BasicString textOf(const char* bytes, uint32_t length) {

@@ -4,6 +4,8 @@
 // Needs: platform file access, liblzo2.
 #include "files/media_archive.h"
 
+#include "core/ascii_case.h"
+
 #include <lzo/lzo1x.h>
 
 #include <cstring>
@@ -36,8 +38,6 @@ int64_t absolutePosition(int64_t fileLength, int32_t dirOffset, int32_t offset) 
   return position < 0 || position > fileLength ? -1 : position;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 namespace archive_detail {
@@ -67,12 +67,6 @@ bool seekToDirectory(FileHandle file, int32_t dirOffset) {
   return position >= 0 && platform::seekFile(file, position, SeekFrom::start);
 }
 
-int32_t readInt32(const uint8_t* bytes) {
-  uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                   static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  return static_cast<int32_t>(value);
-}
-
 }  // namespace archive_detail
 
 ArchiveTrailer readArchiveTrailer(FileHandle file, int32_t& dirOffset) {
@@ -82,7 +76,7 @@ ArchiveTrailer readArchiveTrailer(FileHandle file, int32_t& dirOffset) {
     return ArchiveTrailer::shortRead;
   }
   if (std::memcmp(trailer, kMediaArchiveTag, 3) != 0) return ArchiveTrailer::foreign;
-  dirOffset = archive_detail::readInt32(trailer + 3);
+  dirOffset = readLittleInt32(trailer + 3);
   return ArchiveTrailer::valid;
 }
 
@@ -99,7 +93,7 @@ bool unpackArchiveEntry(FileHandle file, int32_t dirOffset, const MediaArchiveEn
       platform::readFile(file, stored.data(), stored.size()) != entry.size) {
     return false;
   }
-  int32_t unpackedLength = archive_detail::readInt32(stored.data());
+  int32_t unpackedLength = readLittleInt32(stored.data());
   int64_t streamLength = entry.size - 4;
   if (unpackedLength < 0 || unpackedLength > streamLength * kMaxExpansion + kExpansionSlack) {
     return false;
@@ -123,7 +117,7 @@ bool archiveNameMatches(const std::string& stored, const char* requested) {
   if (requestedLength < stored.size()) return false;
   const char* tail = requested + (requestedLength - stored.size());
   for (size_t i = 0; i < stored.size(); ++i) {
-    if (lowerAscii(tail[i]) != lowerAscii(stored[i])) return false;
+    if (!sameLetterIgnoringCase(tail[i], stored[i])) return false;
   }
   return true;
 }

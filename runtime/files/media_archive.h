@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "platform/file_access.h"
 
 namespace kestrum {
@@ -77,7 +78,6 @@ class BlockReader {
   size_t used_ = 0;
 };
 bool seekToDirectory(platform::FileHandle file, int32_t dirOffset);
-int32_t readInt32(const uint8_t* bytes);
 }  // namespace archive_detail
 
 template <typename Visit>
@@ -92,8 +92,8 @@ bool visitArchiveDirectory(platform::FileHandle file, int32_t dirOffset, Visit v
     if (!reader.read(&length, 1) || length == 0) return false;
     if (!reader.read(name, length) || !reader.read(numbers, 8)) return false;
     entry.name.assign(name, length);
-    entry.offset = archive_detail::readInt32(numbers);
-    entry.size = archive_detail::readInt32(numbers + 4);
+    entry.offset = readLittleInt32(numbers);
+    entry.size = readLittleInt32(numbers + 4);
     if (visit(static_cast<const MediaArchiveEntry&>(entry))) return true;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii_case.h"
 #include "platform/file_access.h"
 #include "platform/file_identity.h"
 #include "platform/folders.h"
@@ -105,10 +106,7 @@ BasicString machineIdText(uint32_t serial) {
 }
 
 BasicString platformInfo(BasicString& key) {
-  for (uint32_t i = 0; i < key.length; ++i) {
-    char c = key.text[i];
-    if (c >= 'a' && c <= 'z') key.text[i] = static_cast<char>(c - 32);
-  }
+  upperAsciiInPlace(key.text, key.length);
   const char* name = key.cString();
   if (name[0] == 0) return BasicString("LINUX");
   if (std::strcmp(name, "ID") == 0) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "frame/debug_output.h"
 #include "frame/engine_state.h"
 #include "platform/dynamic_library.h"
@@ -32,13 +33,6 @@ struct LoadedLibraries {
 LoadedLibraries& loadedLibraries() {
   static LoadedLibraries libraries;
   return libraries;
-}
-
-void lowerCaseInPlace(BasicString& text) {
-  for (uint32_t i = 0; i < text.length; ++i) {
-    char c = text.text[i];
-    if (c >= 'A' && c <= 'Z') text.text[i] = static_cast<char>(c + 32);
-  }
 }
 
 bool sameText(const BasicString& a, const BasicString& b) {
@@ -66,7 +60,7 @@ void getLibraryFunction(BasicString& libraryName, const BasicString& functionNam
                         void*& entryPoint) {
   entryPoint = nullptr;
   BasicString writtenName(libraryName);
-  lowerCaseInPlace(libraryName);
+  lowerAsciiInPlace(libraryName.text, libraryName.length);
 
   LoadedLibraries& libraries = loadedLibraries();
   void* handle = findLoaded(libraries, libraryName);

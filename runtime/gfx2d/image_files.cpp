@@ -14,28 +14,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/little_endian.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
 
 namespace kestrum {
 
 namespace {
-
-uint16_t readUint16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint32_t readUint32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void putUint16(uint8_t* p, uint32_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void putUint32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 int32_t colourNumber(uint8_t red, uint8_t green, uint8_t blue) {
   return red | green << 8 | blue << 16;
@@ -68,14 +53,14 @@ struct BmpLayout {
 };
 
 bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
-  if (size < kBmpFileHeaderSize || readUint16(bytes) != 0x4D42) return false;
-  uint32_t pixelOffset = readUint32(bytes + 10);
+  if (size < kBmpFileHeaderSize || readLittle16(bytes) != 0x4D42) return false;
+  uint32_t pixelOffset = readLittle32(bytes + 10);
   // The header block must hold the fields read from it (up to the bit count) and lie in the file.
   if (pixelOffset < kBmpFileHeaderSize + 16 || pixelOffset > size) return false;
   const uint8_t* info = bytes + kBmpFileHeaderSize;
-  int bits = readUint16(info + 14);
-  auto width = static_cast<int32_t>(readUint32(info + 4));
-  auto height = static_cast<int32_t>(readUint32(info + 8));
+  int bits = readLittle16(info + 14);
+  auto width = static_cast<int32_t>(readLittle32(info + 4));
+  auto height = static_cast<int32_t>(readLittle32(info + 8));
   if (bits != 8 && bits != 24 && bits != 32) return false;
   if (width < 0 || height == INT32_MIN) return false;
   if (height < 0) height = -height;  // top-down files are read bottom-up all the same
@@ -296,16 +281,16 @@ bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t he
   uint8_t* header = out.data();
   header[0] = 'B';
   header[1] = 'M';
-  putUint32(header + 2, static_cast<uint32_t>(fileSize));
-  putUint32(header + 10, 54);
+  writeLittle32(header + 2, static_cast<uint32_t>(fileSize));
+  writeLittle32(header + 10, 54);
   uint8_t* info = header + kBmpFileHeaderSize;
-  putUint32(info, 40);
-  putUint32(info + 4, static_cast<uint32_t>(width));
-  putUint32(info + 8, static_cast<uint32_t>(height));
-  putUint16(info + 12, 1);
-  putUint16(info + 14, 24);
-  putUint32(info + 24, 10000);
-  putUint32(info + 28, 10000);
+  writeLittle32(info, 40);
+  writeLittle32(info + 4, static_cast<uint32_t>(width));
+  writeLittle32(info + 8, static_cast<uint32_t>(height));
+  writeLittle16(info + 12, 1);
+  writeLittle16(info + 14, 24);
+  writeLittle32(info + 24, 10000);
+  writeLittle32(info + 28, 10000);
   for (int32_t k = 0; k < height; ++k) {
     std::memcpy(out.data() + 54 + static_cast<size_t>(k) * rowBytes,
                 pixels + static_cast<size_t>(k) * static_cast<size_t>(rowStride) * 3,

@@ -4,18 +4,8 @@
 
 #include <cstring>
 
+#include "core/little_endian.h"
 namespace kestrum {
-
-void putLittle32(uint8_t* bytes, int32_t value) {
-  uint32_t bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-int32_t getLittle32(const uint8_t* bytes) {
-  uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<int32_t>(bits);
-}
 
 namespace {
 
@@ -41,13 +31,13 @@ NetworkMessage makeMessage(uint8_t kind, int32_t to, int32_t from, const void* t
 
 NetworkMessage makeNumberMessage(uint8_t kind, int32_t to, int32_t from, int32_t value) {
   uint8_t bytes[4];
-  putLittle32(bytes, value);
+  writeLittleInt32(bytes, value);
   return makeMessage(kind, to, from, bytes, 4);
 }
 
 int32_t messageNumber(const NetworkMessage& message) {
   // The text is zero past its length, so a short payload reads as a smaller number.
-  return getLittle32(reinterpret_cast<const uint8_t*>(message.text));
+  return readLittleInt32(reinterpret_cast<const uint8_t*>(message.text));
 }
 
 size_t encodeMessage(const NetworkMessage& message, uint8_t* packet) {
@@ -55,9 +45,9 @@ size_t encodeMessage(const NetworkMessage& message, uint8_t* packet) {
   if (length < 0) length = 0;
   if (length > kLongestText) length = kLongestText;
   std::memcpy(packet, message.magic, 4);
-  putLittle32(packet + 4, length);
-  putLittle32(packet + 8, message.to);
-  putLittle32(packet + 12, message.from);
+  writeLittleInt32(packet + 4, length);
+  writeLittleInt32(packet + 8, message.to);
+  writeLittleInt32(packet + 12, message.from);
   std::memcpy(packet + kMessageHeaderSize, message.text, static_cast<size_t>(length));
   packet[kMessageHeaderSize + length] = 0;
   packet[kMessageHeaderSize + length + 1] = message.kind;
@@ -67,7 +57,7 @@ size_t encodeMessage(const NetworkMessage& message, uint8_t* packet) {
 bool decodeMessage(const uint8_t* packet, size_t size, NetworkMessage& message) {
   if (size < kMessageHeaderSize + 2) return false;
   if (std::memcmp(packet, "KSTN", 4) != 0) return false;
-  int32_t length = getLittle32(packet + 4);
+  int32_t length = readLittleInt32(packet + 4);
   if (length < 0 || length > kLongestText) return false;
   if (size != kMessageHeaderSize + static_cast<size_t>(length) + 2) return false;
   uint8_t kind = packet[size - 1];
@@ -75,8 +65,8 @@ bool decodeMessage(const uint8_t* packet, size_t size, NetworkMessage& message) 
   if (kind == kKindJoinRequest && static_cast<size_t>(length) != kPlayerDataSize) return false;
   message = NetworkMessage{};
   message.length = length;
-  message.to = getLittle32(packet + 8);
-  message.from = getLittle32(packet + 12);
+  message.to = readLittleInt32(packet + 8);
+  message.from = readLittleInt32(packet + 12);
   std::memcpy(message.text, packet + kMessageHeaderSize, static_cast<size_t>(length));
   message.text[length] = 0;  // whatever the sender put there, the text ends at its length
   message.kind = kind;

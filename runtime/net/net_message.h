@@ -42,10 +42,6 @@ struct NetworkMessage {
   uint8_t kind = 0;
 };
 
-// Little-endian 32-bit words, as every integer travels on the wire.
-void putLittle32(uint8_t* bytes, int32_t value);
-int32_t getLittle32(const uint8_t* bytes);
-
 // A message with the given fields; the text is cut to the longest that fits.
 NetworkMessage makeMessage(uint8_t kind, int32_t to, int32_t from, const void* text = nullptr,
                            int32_t length = 0);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "net/network.h"
 
 namespace kestrum {
@@ -70,8 +71,8 @@ struct WorkerState {
 // where the sender's queue fields once were (sent as zeros: addresses stay private).
 NetworkMessage joinRequestFor(const NetworkPlayer& player) {
   char data[kPlayerDataSize] = {};
-  putLittle32(reinterpret_cast<uint8_t*>(data) + 0, player.socket);
-  putLittle32(reinterpret_cast<uint8_t*>(data) + 4, player.id);
+  writeLittleInt32(reinterpret_cast<uint8_t*>(data) + 0, player.socket);
+  writeLittleInt32(reinterpret_cast<uint8_t*>(data) + 4, player.id);
   data[8] = static_cast<char>(player.hidden);
   std::memcpy(data + 9, player.name, sizeof player.name);
   data[9 + 127] = 0;

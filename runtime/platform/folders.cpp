@@ -4,11 +4,13 @@
 #include "platform/folders.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
+
+#include "core/ascii_case.h"
 
 namespace kestrum::platform {
 
@@ -42,7 +44,8 @@ std::string findEntryIgnoringCase(const std::string& folder, const std::string& 
   if (dir == nullptr) return {};
   std::string found;
   while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, part.c_str()) == 0) {
+    size_t length = std::strlen(entry->d_name);
+    if (length == part.size() && sameIgnoringCase(entry->d_name, part.data(), length)) {
       found = entry->d_name;
       break;
     }
