@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/image_files.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/primitives.h"

@@ -8,9 +8,9 @@
 
 #include "core/number_text.h"
 #include "core/runtime_error.h"
+#include "engine/error_state.h"
 #include "files/file_bytes.h"
 #include "files/line_cutting.h"
-#include "frame/program_stop.h"
 
 namespace kestrum {
 

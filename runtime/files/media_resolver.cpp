@@ -7,7 +7,7 @@
 #include "files/media_resolver.h"
 
 #include "files/media_archive.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "platform/error_log.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"

@@ -10,7 +10,7 @@
 
 #include "core/number_conversion.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "input/input_lifecycle.h"
 #include "platform/debug_channel.h"
 #include "platform/window.h"

@@ -9,7 +9,7 @@
 
 #include "core/random_numbers.h"
 #include "files/media_resolver.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/opengl_varizevu.h"
@@ -22,8 +22,6 @@
 #include "platform/window.h"
 
 namespace kestrum {
-
-EngineState engine;
 
 namespace {
 

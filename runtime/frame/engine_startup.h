@@ -1,6 +1,5 @@
 // Engine start-up: turns the defaults of the program entry into a running runtime (window,
-// renderer and GL context, display mode, working folder, clocks). Also owns the one
-// EngineState record.
+// renderer and GL context, display mode, working folder, clocks).
 // Needs: the platform window, folders and environment; the renderer; frame presentation.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "platform/environment.h"

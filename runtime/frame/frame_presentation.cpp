@@ -3,7 +3,7 @@
 // Needs: EngineState, renderer, window procedure, frame limiter, platform sleep.
 #include "frame/frame_presentation.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/opengl_varizevu.h"

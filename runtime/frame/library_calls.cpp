@@ -12,7 +12,7 @@
 
 #include "core/ascii_case.h"
 #include "frame/debug_output.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "platform/dynamic_library.h"
 
 namespace kestrum {

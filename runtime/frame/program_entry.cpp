@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "frame/engine_startup.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {

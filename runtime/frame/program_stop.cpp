@@ -1,4 +1,4 @@
-// programStop and the error state. The stop is the only way the process ends: it writes the
+// programStop: The stop is the only way the process ends: it writes the
 // error report of a debug run, releases the subsystems in a fixed order and exits through the
 // standard library so static clean-up runs. A runtime error (a non-zero code) is also told on
 // standard error and ends with that code as the exit status, so that a script or a player
@@ -11,7 +11,7 @@
 
 #include "core/runtime_error.h"
 #include "files/media_resolver.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "input/input_lifecycle.h"
 #include "net/net_commands.h"
@@ -19,17 +19,6 @@
 #include "platform/window.h"
 
 namespace kestrum {
-
-double raiseError(double code) {
-  engine.errorCode = code;
-  engine.errorLine = engine.currentLine;
-  return code;
-}
-
-void reportLine(double module, double line) {
-  engine.currentModule = module;
-  engine.currentLine = line;
-}
 
 namespace {
 
@@ -124,7 +113,7 @@ void failWithError(int code) {
 }
 
 void stopAfterFailedStartup(const char* reason) {
-  platform::showMessageBox(platform::MessageKind::kError, "Kestrum", reason);
+  platform::showMessageBox(platform::MessageBoxKind::kError, "Kestrum", reason);
   startupFailed = true;
   programStop();
 }

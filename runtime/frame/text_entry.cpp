@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/opengl_varizevu.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/opengl_varizevu.h"

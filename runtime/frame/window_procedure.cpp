@@ -4,7 +4,7 @@
 // Needs: EngineState, platform window and events, program stop, the renderer's mode flag.
 #include "frame/window_procedure.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "platform/clock.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/media_resolver.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/image_files.h"
 #include "gfx2d/opengl_varizevu.h"

@@ -10,7 +10,7 @@
 
 #include "core/number_text.h"
 #include "files/media_resolver.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/image_files.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/sprite_slots.h"

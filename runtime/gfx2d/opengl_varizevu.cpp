@@ -12,7 +12,7 @@
 
 #include "core/number_conversion.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
 #include "platform/clock.h"
@@ -147,7 +147,7 @@ void OpenGLVarizevu::setupPixelFormat() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (renderer == nullptr) return;  // nothing to describe: skip the check silently
   if (isSoftwareRenderer(renderer)) {
-    platform::showMessageBox(platform::MessageKind::kWarning, kSoftwareCaption, kSoftwareText);
+    platform::showMessageBox(platform::MessageBoxKind::kWarning, kSoftwareCaption, kSoftwareText);
     writeErrorLog("OpenGL Software Emulation");
   } else {
     writeErrorLog("OpenGL Hardware Support");

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/sprite_slots.h"
 #include "platform/gl.h"

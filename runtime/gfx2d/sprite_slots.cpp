@@ -15,7 +15,7 @@
 
 #include "core/runtime_error.h"
 #include "files/media_resolver.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/image_files.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "platform/gl.h"

@@ -8,7 +8,7 @@
 
 #include "core/number_conversion.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "input/input_system.h"
 #include "platform/window.h"

@@ -2,7 +2,7 @@
 // Needs: EngineState, InputSystem, programStop.
 #include "input/input_lifecycle.h"
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 #include "input/input_system.h"
 

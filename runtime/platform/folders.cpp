@@ -29,8 +29,6 @@ std::string currentFolder() {
   return std::string(buffer.data());
 }
 
-bool deleteFile(const char* path) { return ::unlink(path) == 0; }
-
 namespace {
 
 bool exists(const std::string& path) {

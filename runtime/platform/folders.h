@@ -17,9 +17,6 @@ bool setCurrentFolder(const char* folder);
 // The current directory, or empty when it cannot be read.
 std::string currentFolder();
 
-// Removes a file; false when it could not be removed (a missing file included).
-bool deleteFile(const char* path);
-
 // A game program's file name as a path of this system. Backslashes become slashes. When the
 // name does not exist as written, each component is matched once more without regard to case
 // against the folder it lives in (the first match in listing order wins); when some component

@@ -340,10 +340,10 @@ uint64_t nativeWindowId(Window* window) {
   return 0;
 }
 
-void showMessageBox(MessageKind kind, const char* caption, const char* text) {
+void showMessageBox(MessageBoxKind kind, const char* caption, const char* text) {
   if (!isHeadless()) {
-    Uint32 flags = kind == MessageKind::kError     ? SDL_MESSAGEBOX_ERROR
-                   : kind == MessageKind::kWarning ? SDL_MESSAGEBOX_WARNING
+    Uint32 flags = kind == MessageBoxKind::kError     ? SDL_MESSAGEBOX_ERROR
+                   : kind == MessageBoxKind::kWarning ? SDL_MESSAGEBOX_WARNING
                                                    : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0) return;
   }

@@ -101,11 +101,11 @@ void setRuntimeIcon(Window* window);
 // The X11 window id, for tools and tests that talk to the window from outside (0 if none).
 uint64_t nativeWindowId(Window* window);
 
-enum class MessageKind { kInformation, kWarning, kError };
+enum class MessageBoxKind { kInformation, kWarning, kError };
 
 // A message box for a person. With KESTRUM_HEADLESS set, or when no box can be shown, the
 // caption and text go to standard error instead and nothing waits.
-void showMessageBox(MessageKind kind, const char* caption, const char* text);
+void showMessageBox(MessageBoxKind kind, const char* caption, const char* text);
 
 // The exclamation sound: a bell character on standard error.
 void soundBell();

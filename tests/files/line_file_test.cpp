@@ -12,7 +12,7 @@
 #include <string>
 
 #include "files/scratch_folder_support.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {

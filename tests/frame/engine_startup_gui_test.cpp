@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/random_numbers.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "gfx2d/opengl_varizevu.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gui_support.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 
 namespace kestrum {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 
 namespace kestrum {
 namespace {

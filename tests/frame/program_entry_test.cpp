@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 
 namespace kestrum {
 namespace {

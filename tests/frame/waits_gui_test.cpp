@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/text_entry.h"
 #include "frame/waits.h"
 #include "gfx2d/bitmap_font.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 
 namespace kestrum {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/runtime_error.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_stop.h"
 #include "frame/window_procedure.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_entry.h"
 #include "frame/window_procedure.h"
 #include "gui_support.h"

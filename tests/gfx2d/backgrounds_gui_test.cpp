@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/basic_string.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/backgrounds.h"
 #include "gfx2d/opengl_varizevu.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d_gui_support.h"
 #include "platform/window.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_entry.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d_gui_support.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/basic_string.h"
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_slots.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/program_stop.h"
 #include "frame/waits.h"
 #include "input/input_commands.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "input/input_commands.h"
 #include "input/input_system.h"
 #include "platform/input_devices.h"

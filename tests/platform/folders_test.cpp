@@ -1,6 +1,7 @@
 // Game file names on this system: backslashes separate folders, and a name that does not exist
 // as written is found without regard to case, component by component.
 #include "platform/folders.h"
+#include "platform/file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ TEST_F(FileNameTest, ExecutableAndCurrentFolder) {
   ASSERT_TRUE(setCurrentFolder((root / "Data").c_str()));
   EXPECT_EQ(currentFolder(), (root / "Data").string());
   EXPECT_FALSE(setCurrentFolder((root / "missing").c_str()));
-  EXPECT_TRUE(deleteFile("readme.txt"));
-  EXPECT_FALSE(deleteFile("readme.txt"));
+  EXPECT_TRUE(unlinkFile("readme.txt"));
+  EXPECT_FALSE(unlinkFile("readme.txt"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/engine_state.h"
+#include "engine/engine_state.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "platform/gl.h"

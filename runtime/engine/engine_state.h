@@ -1,7 +1,9 @@
-// EngineState: the runtime's one global record. Every subsystem keeps its long-lived objects
-// here and reads the window, screen size and clocks from here. Its fields are plain globals
-// with the zero-filled initial values, except where a field says otherwise. The subsystems
-// behind the object pointers are only declared here; each one's own header defines it.
+// EngineState: the runtime's one global record, read and written on the game thread only
+// (the network worker and the sound callback keep their shared state in their own records,
+// behind their own locks). Every subsystem keeps its long-lived objects here and reads the
+// window, the start-up settings and the clocks from here. Its fields are plain globals with the
+// zero-filled initial values, except where a field says otherwise. The subsystems behind the
+// object pointers are only declared here; each one's own header defines it.
 // Needs: BasicString (core), the platform's window type.
 #pragma once
 

@@ -1,0 +1,19 @@
+// The error state in EngineState.
+#include "engine/error_state.h"
+
+#include "engine/engine_state.h"
+
+namespace kestrum {
+
+double raiseError(double code) {
+  engine.errorCode = code;
+  engine.errorLine = engine.currentLine;
+  return code;
+}
+
+void reportLine(double module, double line) {
+  engine.currentModule = module;
+  engine.currentLine = line;
+}
+
+}  // namespace kestrum
