@@ -10,11 +10,13 @@
 #include <ctime>
 #include <vector>
 
+#include "frame/frame_commands.h"
 #include "frame/frame_limiter.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

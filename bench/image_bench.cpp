@@ -16,6 +16,7 @@
 
 #include "files/media_archive.h"
 #include "files/media_resolver.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
 #include "platform/file_access.h"
 
@@ -123,7 +124,7 @@ void BM_LoadBmpIntoImageRecord(benchmark::State& state) {
   Fixture& f = fixture();
   ImageRecord image;
   for (auto _ : state) {
-    if (!kestrum::readImageFile(image, f.bmpPath.c_str(), kestrum::kSpriteKeyColour))
+    if (!kestrum::readImageFile(image, f.bmpPath.c_str(), kestrum::kKeyColour))
       state.SkipWithError("read");
     benchmark::DoNotOptimize(image.pixels.data());
   }

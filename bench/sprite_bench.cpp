@@ -8,11 +8,15 @@
 #include <cstdlib>
 
 #include "engine/engine_state.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_slots.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
+#include "renderer/texture_binding.h"
+#include "renderer/texture_upload.h"
 
 namespace kestrum {
 namespace {
@@ -39,8 +43,8 @@ OpenGLVarizevu* startRenderer() {
     image.width = image.height = 32;
     image.pixels.assign(32 * 32 * 4, 200);
     for (int k = 0; k < 4; ++k) image.pixels[k] = 0;
-    created->uploadTexture(image, 0, 0, 0, 0, &created->textureNames[kSlot][0],
-                           &created->textureNames[kSlot][1], false, false);
+    uploadTexture(*created, image, 0, 0, 0, 0, &created->textureNames[kSlot][0],
+                  &created->textureNames[kSlot][1], false, false);
     created->textureWidths[kSlot] = created->textureHeights[kSlot] = 32;
     created->imageWidths[kSlot] = created->imageHeights[kSlot] = 32;
     return created;
@@ -74,7 +78,7 @@ void BM_DrawSprite(benchmark::State& state) {
 void BM_BareGLQuads(benchmark::State& state) {
   OpenGLVarizevu* renderer = startRenderer();
   setBlending(state.range(0) != 0);
-  renderer->forgetTextureBinding();
+  forgetCachedGLState(*renderer);
   glBindTexture(GL_TEXTURE_2D, renderer->textureNames[kSlot][0]);
   glEnable(GL_TEXTURE_2D);
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
 
 namespace {
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   fixChunkChecksums(bytes);
   kestrum::ImageRecord image;
-  if (kestrum::readPngBytes(image, bytes.data(), bytes.size(), kestrum::kSpriteKeyColour,
-                            "fuzz.png")) {
+  if (kestrum::readPngBytes(image, bytes.data(), bytes.size(), kestrum::kKeyColour, "fuzz.png")) {
     size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
     if (image.pixels.size() != expected) __builtin_trap();
   }

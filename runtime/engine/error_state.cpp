@@ -1,5 +1,5 @@
-// The error state in EngineState.
-#include "engine/error_state.h"
+// The error state in EngineState: the last runtime error and the reported statement.
+#include "engine/engine_commands.h"
 
 #include "engine/engine_state.h"
 

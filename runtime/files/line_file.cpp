@@ -8,7 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/runtime_error.h"
-#include "engine/error_state.h"
+#include "engine/engine_commands.h"
 #include "files/file_bytes.h"
 #include "files/line_cutting.h"
 

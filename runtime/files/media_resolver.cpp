@@ -6,8 +6,8 @@
 // Needs: the archive reader, platform file access, folders (game names) and the temporary folder.
 #include "files/media_resolver.h"
 
-#include "files/media_archive.h"
 #include "engine/engine_state.h"
+#include "files/media_archive.h"
 #include "platform/error_log.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
@@ -158,6 +158,12 @@ void setMediaArchives(const BasicString& generalPath, const BasicString& moviePa
   resetMediaResolver(movie);
   general.archivePath = generalPath.cString();
   movie.archivePath = moviePath.cString();
+}
+
+std::string resolvedMediaName(const BasicString& name) {
+  std::string resolved = name.cString();
+  resolveMediaFile(generalMediaResolver(), name.cString(), resolved);
+  return resolved;
 }
 
 }  // namespace kestrum

@@ -47,6 +47,9 @@ int resolveMediaFile(MediaResolver& resolver, const char* name, std::string& out
 // The same with the game text as both name and outPath: on 0 it is left as it was, or emptied,
 // by the rules above.
 int resolveMediaFile(MediaResolver& resolver, BasicString& path);
+// What a loader opens for a game's media name: the general resolver's path, or on failure
+// whatever the resolver left, so that a name that cannot be resolved fails in the reader.
+std::string resolvedMediaName(const BasicString& name);
 
 // Resets both resolvers and names their archives (an empty text for none).
 void setMediaArchives(const BasicString& generalPath, const BasicString& moviePath);

@@ -11,6 +11,7 @@
 #include "core/number_conversion.h"
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "input/input_lifecycle.h"
 #include "platform/debug_channel.h"
 #include "platform/window.h"
@@ -40,7 +41,7 @@ void debugBreak(double number) {
   platform::showWindow(engine.windowHandle);
   platform::raiseWindow(engine.windowHandle);
   engine.paused = 0;
-  refreshInputAfterBreak();
+  input::refreshAfterBreak();
 }
 
 }  // namespace kestrum

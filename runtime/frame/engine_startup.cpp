@@ -1,25 +1,27 @@
-// Engine start-up in its fixed order, and the one EngineState. Steps that create subsystems of
-// their own (input, sound, the 3D engine, the media resolvers) join at their places in the
-// order below as those subsystems arrive.
-// Needs: platform window, folders, environment and error log; the renderer, the 2D primitives
-// and the bitmap font; presentation.
+// Engine start-up in its fixed order: the window, the error log, the subsystems, the renderer
+// with its context, the random seed, the display mode, the working folder and media archives,
+// the "Loading..." screen and the clocks. Each subsystem joins at its place with one call.
+// Needs: platform window, folders, environment and error log; every subsystem's lifecycle;
+// the 2D commands and presentation for the loading screen.
 #include "frame/engine_startup.h"
 
 #include <cstdint>
 
 #include "core/random_numbers.h"
-#include "files/media_resolver.h"
 #include "engine/engine_state.h"
+#include "files/media_resolver.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
-#include "gfx2d/bitmap_font.h"
-#include "gfx2d/opengl_varizevu.h"
-#include "gfx2d/primitives.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "input/input_lifecycle.h"
 #include "net/net_commands.h"
 #include "platform/environment.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
+#include "renderer/renderer_lifecycle.h"
 
 namespace kestrum {
 
@@ -38,7 +40,7 @@ void stampClocks() {
   engine.startTime = now;
 }
 
-// Steps 1 to 4: the window, centred on the desktop, with the client area of the screen size.
+// The window, centred on the desktop, with the client area of the screen size.
 bool createMainWindow(const char* title) {
   platform::DisplayMode desktop = platform::desktopMode();
   int x = (desktop.width - engine.screenWidth) / 2;
@@ -64,21 +66,20 @@ void seedRandomNumbers() {
   seedRandom(seed);
 }
 
-void makeProgramFolderCurrent(const std::string& folder) {
+// The program's folder becomes the current directory, and both media resolvers start with it
+// as their archive path: a folder is no archive, so media are read loose from disk unless the
+// game names a real archive later.
+void settleInProgramFolder() {
+  std::string folder = programFolderOf(platform::executablePath());
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
-}
-
-// Both resolvers start with the program's folder as their archive path: a folder is no archive,
-// so media are read loose from disk unless the game names a real archive later.
-void createMediaResolvers(const std::string& programFolder) {
   engine.generalResolver = createMediaResolver();
   engine.movieResolver = createMediaResolver();
-  BasicString folder(programFolder.c_str());
-  setMediaArchives(folder, folder);
+  BasicString archive(folder.c_str());
+  setMediaArchives(archive, archive);
 }
 
-// Steps 19 to 26: a cleared screen, then "Loading..." in the middle of it in font 0. The font
-// is first built in (the empty name never loads), so a missing "smalfont.bmp" still shows text.
+// A cleared screen, then "Loading..." in the middle of it in font 0. The font is first built
+// in (the empty name never loads), so a missing "smalfont.bmp" still shows text.
 void showLoadingScreen() {
   clearScreen();
   stampClocks();
@@ -115,31 +116,21 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
     return 0;
   }
   platform::deleteErrorLog();
-  createInputSystem();
+  input::create();
   // The sound system with its 256 slots is created here.
   engine.network = createNetwork();
   useNetworkRecord(engine.network);
-  engine.renderer = new OpenGLVarizevu;
-  if (engine.renderer->createContext(engine.windowHandle, engine.screenWidth, engine.screenHeight,
-                                     0, engine.framesPerSecond) == 0) {
+  if (!renderer::create()) {
     startupFailure = "Kestrum found no OpenGL for its window: " + platform::failureReason();
-    delete engine.renderer;
-    engine.renderer = nullptr;
     return 0;
   }
   // The 3D engine is created on the renderer here.
   seedRandomNumbers();
-  if (engine.fullScreen != 0) {
-    engine.renderer->enterFullScreen();
-  } else {
-    engine.renderer->enterWindowed();
-  }
-  startInputSystem();
+  renderer::start();
+  input::start();
   // Sound is started for the window here.
   engine.currentFont = 0;
-  std::string programFolder = programFolderOf(platform::executablePath());
-  makeProgramFolderCurrent(programFolder);
-  createMediaResolvers(programFolder);
+  settleInProgramFolder();
   showLoadingScreen();
   engine.paused = 0;
   // There is no timer resolution to request on this platform. The game draws its own pointer.

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/window_procedure.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/processes.h"
+#include "renderer/opengl_varizevu.h"
 
 namespace kestrum {
 

@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_string.h"
-
 namespace kestrum {
-
-// The chosen file with every backslash turned into a slash, or "NO_FILE".
-BasicString fileDialog(double open, const BasicString& filter);
 
 // zenity's words for the dialog: the selection, --save for a save dialog, the starting folder,
 // and one --file-filter per description and pattern pair ("Name | *.a *.b"; "*.*" is "*").

@@ -8,11 +8,6 @@
 
 namespace kestrum {
 
-double frameIntervalForRate(int framesPerSecond) {
-  if (framesPerSecond <= 0) return 2.0;
-  return 1000.0 / static_cast<double>(framesPerSecond);
-}
-
 double nextSlotAfter(double nextFrameTime, double interval, double now) {
   double next = nextFrameTime + interval;
   if (interval > 0.0) {

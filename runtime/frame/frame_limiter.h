@@ -6,9 +6,6 @@
 
 namespace kestrum {
 
-// The frame interval for a frame rate: 1000 / rate ms, or 2.0 ms for a rate of 0 or less.
-double frameIntervalForRate(int framesPerSecond);
-
 // The next frame time after a frame released at now: one interval on, then whole intervals
 // more while it is still before now. Missed slots are skipped, never caught up.
 double nextSlotAfter(double nextFrameTime, double interval, double now);

@@ -1,15 +1,20 @@
-// presentFrame and swapAndWait. The wait for the slot is frame_limiter's; here it gets the
-// renderer's clock, a fractional sleep and the window procedure as its event dispatch.
-// Needs: EngineState, renderer, window procedure, frame limiter, platform sleep.
+// presentFrame and swapAndWait: the frame's steps in order, each subsystem's at-frame call at
+// its place. The wait for the slot is frame_limiter's; here it gets the renderer's clock, a
+// fractional sleep and the window procedure as its event dispatch.
+// Needs: EngineState, the renderer, every subsystem's lifecycle, window procedure, frame
+// limiter, platform sleep.
 #include "frame/frame_presentation.h"
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "gfx2d/gfx2d_lifecycle.h"
 #include "input/input_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_lifecycle.h"
 
 namespace kestrum {
 
@@ -55,12 +60,11 @@ void presentFrame() {
     pumpMessages();
     platform::sleepMs(kPauseStepMs);
   }
-  pollInputForFrame();  // Escape and left Alt + F4 end the program here
+  if (input::atFrameEnd()) endProgram();  // code 0, on the current line
   // The 3D engine's open shadow pass is finished here once it exists.
   swapAndWait(engine.renderer);
-  // The start-of-frame reset: blending off, drawing alpha 1, white, background image 0 over
-  // the full viewport.
-  if (engine.renderer != nullptr) engine.renderer->resetFrameState();
+  renderer::atFrameStart();
+  gfx2d::atFrameStart();
   // The 3D engine's mipmapping reset and the shader reset join here once those exist.
 }
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/ascii_case.h"
-#include "frame/debug_output.h"
 #include "engine/engine_state.h"
+#include "frame/debug_output.h"
+#include "frame/frame_commands.h"
 #include "platform/dynamic_library.h"
 
 namespace kestrum {

@@ -4,6 +4,7 @@
 // Needs: platform processes.
 #include "frame/processes.h"
 
+#include "frame/frame_commands.h"
 #include "platform/processes.h"
 
 namespace kestrum {

@@ -7,14 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_string.h"
-
 namespace kestrum {
-
-// 1 when the program was started, else 0. exitCode is set to 0 first; with wait non-zero the
-// call blocks (without pumping the window) until the program ends and stores its exit code.
-// show has no meaning here: programs open their windows as they choose.
-double runProcess(const BasicString& commandLine, double wait, double show, double& exitCode);
 
 // The words of a command line by the Windows rules: blanks and tabs separate words outside
 // double quotes; 2n backslashes before a quote give n backslashes and the quote groups,

@@ -1,12 +1,13 @@
-// programEntry and getCommandLine. The defaults are written before start-up in a fixed order,
+// programEntry and getCommandLine. The settings are written before start-up in a fixed order,
 // since start-up reads them while it creates the window and the renderer.
 // Needs: EngineState, engine start-up, program stop.
 #include "frame/program_entry.h"
 
 #include <cstring>
 
-#include "frame/engine_startup.h"
 #include "engine/engine_state.h"
+#include "frame/engine_startup.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {
@@ -26,14 +27,15 @@ BasicString commandLineFromArguments(int argc, char** argv) {
 
 BasicString getCommandLine() { return engine.commandLine; }
 
-int programEntry(int argc, char** argv, const char* title, GameMain gameMain) {
-  engine.screenWidth = 1024;
-  engine.screenHeight = 768;
+int programEntry(int argc, char** argv, const char* title, GameMain gameMain,
+                 const ProgramSettings& settings) {
+  engine.screenWidth = settings.screenWidth;
+  engine.screenHeight = settings.screenHeight;
   engine.commandLine = commandLineFromArguments(argc, argv);
-  engine.fullScreen = 0;
-  engine.framesPerSecond = 60;
-  engine.debugMode = 0;
-  engine.directMouse = 0;
+  engine.fullScreen = settings.fullScreen ? 1 : 0;
+  engine.framesPerSecond = settings.framesPerSecond;
+  engine.debugMode = settings.debugRun ? 1 : 0;
+  engine.directMouse = settings.directMouse ? 1 : 0;
   // Start-up receives the text in a buffer of at least 512 characters, as the game expects.
   engine.commandLine.reserve(512);
   engineStartup(nullptr, nullptr, engine.commandLine.cString(), 1, title);

@@ -1,22 +1,23 @@
-// programStop: The stop is the only way the process ends: it writes the
-// error report of a debug run, releases the subsystems in a fixed order and exits through the
-// standard library so static clean-up runs. A runtime error (a non-zero code) is also told on
+// programStop, the only way the process ends: it writes the error report of a debug run,
+// releases the subsystems in a fixed order and exits through the standard library so static
+// clean-up runs. A runtime error (a non-zero code) is also told on
 // standard error and ends with that code as the exit status, so that a script or a player
 // sees the game did not end normally.
-// Needs: EngineState, platform error log and window, the renderer.
+// Needs: EngineState, platform error log and window, every subsystem's lifecycle.
 #include "frame/program_stop.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/runtime_error.h"
-#include "files/media_resolver.h"
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "files/media_resolver.h"
 #include "input/input_lifecycle.h"
 #include "net/net_commands.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
+#include "renderer/renderer_lifecycle.h"
 
 namespace kestrum {
 
@@ -46,15 +47,11 @@ int exitStatusFor(double code) {
   return status;
 }
 
-// Steps 4 to 10 of the stop: every release tests that its resource exists, so a stop during a
-// failed start-up releases only what was made.
+// The releases in their order: every release tests that its resource exists, so a stop during
+// a failed start-up releases only what was made.
 void releaseSubsystems() {
-  if (engine.renderer != nullptr) {
-    OpenGLVarizevu* renderer = engine.renderer;
-    engine.renderer = nullptr;
-    delete renderer;
-  }
-  shutDownInputSystem();
+  renderer::stop();
+  input::stop();
   // The sound slots and the sound system are released here, in that order, once they exist.
   if (engine.network != nullptr) {
     // Stops the worker, waits for it and sends each local player's leave message.

@@ -1,16 +1,11 @@
-// The one way out of the process.
+// The one way out of the process (programStop and endProgram are in frame_commands.h), and
+// the way out of a start-up that failed.
 // Needs: EngineState, the platform's temporary folder and error log.
 #pragma once
 
-#include "engine/error_state.h"
+#include "frame/frame_commands.h"
 
 namespace kestrum {
-
-// Ends the process after the orderly clean-up. Never returns.
-[[noreturn]] void programStop();
-
-// The game's end command: a plain end (code 0), then the stop.
-[[noreturn]] void endProgram();
 
 // Start-up could not give the game a window or a GL context: tells the player why, releases
 // what exists and ends with exit status 1, since the game never ran.

@@ -7,10 +7,11 @@
 
 #include "core/number_text.h"
 #include "engine/engine_state.h"
-#include "frame/frame_presentation.h"
-#include "gfx2d/bitmap_font.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "frame/frame_commands.h"
+#include "gfx2d/backgrounds.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "input/input_system.h"
+#include "renderer/opengl_varizevu.h"
 
 namespace kestrum {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int kEntryBackground = 3;
 
 void drawEntry(const std::string& shown, double x, double y) {
-  if (engine.renderer != nullptr) engine.renderer->drawBackground(kEntryBackground);
+  if (engine.renderer != nullptr) drawBackground(*engine.renderer, kEntryBackground);
   drawText(BasicString(shown.c_str()), x, y);
 }
 
@@ -43,7 +44,7 @@ std::string TextEntry::shown() const { return cursorOn ? text + "_" : text; }
 void inputText(BasicString& text, double x, double y) {
   TextEntry entry;
   entry.text = text.cString();
-  if (engine.renderer != nullptr) engine.renderer->grabBackground(kEntryBackground);
+  if (engine.renderer != nullptr) grabBackground(*engine.renderer, kEntryBackground);
   drawEntry(entry.text, x, y);
   double left = std::trunc(x);
   double top = std::trunc(y);

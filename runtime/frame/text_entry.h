@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "core/basic_string.h"
-
 namespace kestrum {
 
 // The cursor "_" toggles after this many idle frames in a row, counted past; typing does not
@@ -26,10 +24,5 @@ struct TextEntry {
   // The text as drawn this frame: with "_" while the cursor is on.
   std::string shown() const;
 };
-
-// Edits text in place at (x, y) in the current font until Enter.
-void inputText(BasicString& text, double x, double y);
-// An entry starting empty, read as a number.
-void inputNumber(double& variable, double x, double y);
 
 }  // namespace kestrum

@@ -2,16 +2,13 @@
 // the others loop on; its last mouse report persists between calls, so a pointer that has not
 // moved is not mistaken for input.
 // Needs: EngineState, InputSystem, window procedure (pumpMessages), program stop, platform
-// sleep, the renderer's screen size.
-#include "frame/waits.h"
-
+// sleep.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/engine_state.h"
-#include "frame/program_stop.h"
+#include "frame/frame_commands.h"
 #include "frame/window_procedure.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "input/input_system.h"
 #include "platform/clock.h"
 
@@ -33,15 +30,6 @@ struct MouseReport {
 
 MouseReport lastMouseReport;
 
-void screenSize(int* width, int* height) {
-  *width = engine.screenWidth;
-  *height = engine.screenHeight;
-  if (engine.renderer != nullptr) {
-    *width = engine.renderer->screenWidth;
-    *height = engine.renderer->screenHeight;
-  }
-}
-
 // One refresh serves the whole scan: a key that goes down meanwhile is latched and seen by the
 // next pass.
 bool anyKeyDown(InputSystem& input) {
@@ -55,11 +43,7 @@ bool anyKeyDown(InputSystem& input) {
 bool mouseReportChanged(InputSystem& input) {
   MouseReading reading;
   input.readMouse(&reading);
-  int width = 0;
-  int height = 0;
-  screenSize(&width, &height);
-  input.mouseX = std::clamp(input.mouseX, 0, std::max(width - 1, 0));
-  input.mouseY = std::clamp(input.mouseY, 0, std::max(height - 1, 0));
+  clampPointerToScreen(input);
   MouseReport report{static_cast<double>(input.mouseX), static_cast<double>(input.mouseY),
                      reading.left != 0 ? 1.0 : 0.0, reading.right != 0 ? 1.0 : 0.0};
   if (report == lastMouseReport) return false;

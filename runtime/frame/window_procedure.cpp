@@ -1,4 +1,4 @@
-// The window procedure on the platform's events, the pump, and the placement table. A focus
+// The window procedure on the platform's events, and the pump. A focus
 // change only matters for the main window: another window of the runtime (a movie, a second
 // window of a test) taking the focus is still the main window losing it.
 // Needs: EngineState, platform window and events, program stop, the renderer's mode flag.
@@ -6,20 +6,11 @@
 
 #include "engine/engine_state.h"
 #include "frame/program_stop.h"
-#include "gfx2d/opengl_varizevu.h"
-#include "platform/clock.h"
+#include "renderer/opengl_varizevu.h"
 
 namespace kestrum {
 
 namespace {
-
-struct PlacementTable {
-  int count = 0;
-  platform::Window* windows[kPlacementCapacity] = {};
-  platform::WindowPlacement placements[kPlacementCapacity];
-};
-
-PlacementTable placementTable;
 
 void showPauseCaption(bool paused) {
   BasicString caption(engine.windowTitle);
@@ -60,35 +51,6 @@ int pumpMessages() {
   while (platform::pollEvent(&event)) windowProcedure(event);
   return 1;
 }
-
-void snapshotWindowPlacements() {
-  platform::Window* shown[kPlacementCapacity];
-  int count = platform::listShownWindows(shown, kPlacementCapacity);
-  placementTable.count = 0;
-  for (int i = 0; i < count; ++i) {
-    platform::WindowPlacement placement;
-    if (!platform::readPlacement(shown[i], &placement)) continue;
-    placementTable.windows[placementTable.count] = shown[i];
-    placementTable.placements[placementTable.count] = placement;
-    ++placementTable.count;
-  }
-}
-
-void restoreWindowPlacements() {
-  for (int i = 0; i < placementTable.count; ++i) {
-    if (platform::windowExists(placementTable.windows[i])) {
-      platform::applyPlacement(placementTable.windows[i], placementTable.placements[i]);
-    }
-  }
-}
-
-void restoreWindowPlacementsTwice() {
-  restoreWindowPlacements();
-  platform::sleepMs(500.0);
-  restoreWindowPlacements();
-}
-
-int windowPlacementCount() { return placementTable.count; }
 
 int leaveScreenForDialog() {
   OpenGLVarizevu* renderer = engine.renderer;

@@ -1,33 +1,24 @@
-// Background images: loading a picture into tiles, grabbing the screen into tiles, drawing and
-// freeing them, and the three BASIC commands (with the fade-in, which presents frames itself).
-// Needs: the renderer (opengl_varizevu.h), image records, the media resolver, presentFrame and
-// the alpha mode (primitives.h).
+// Background images: loading a picture into tiles, grabbing the screen into tiles, drawing
+// them, and the game's commands that load and grab the persistent background.
+// Needs: the renderer's tables, upload and binding; image files; the media resolver.
 #include "gfx2d/backgrounds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "files/media_resolver.h"
 #include "engine/engine_state.h"
-#include "frame/frame_presentation.h"
+#include "files/media_resolver.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
-#include "gfx2d/opengl_varizevu.h"
-#include "gfx2d/primitives.h"
-#include "gfx2d/sprite_slots.h"
 #include "platform/gl.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/texture_binding.h"
+#include "renderer/texture_upload.h"
 
 namespace kestrum {
 
 namespace {
-
-constexpr double kFadeMs = 1500.0;
-
-GLint maxTextureSize() {
-  GLint size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-  return size > 0 ? size : 64;
-}
 
 int tileIndex(int column, int row) { return column * kMaxBackgroundTiles + row; }
 
@@ -46,14 +37,14 @@ int32_t tilesFor(int32_t length, int32_t tileSize) {
   return static_cast<int32_t>((int64_t{length} + tileSize - 1) / tileSize);
 }
 
-bool OpenGLVarizevu::loadBackground(int index, const char* path) {
+bool loadBackground(OpenGLVarizevu& renderer, int index, const char* path) {
   ImageRecord image;
   if (!readImageFile(image, path, kNoKeyColour) || image.width == 0 || image.height == 0) {
     return false;
   }
   const int32_t tile = fileTileSize(maxTextureSize());
-  freeBackground(index);
-  BackgroundImage& background = backgrounds[index];
+  renderer.freeBackground(index);
+  BackgroundImage& background = renderer.backgrounds[index];
   int32_t columns = tilesFor(image.width, tile);
   int32_t rows = tilesFor(image.height, tile);
   // The record holds 64 x 64 tiles; a larger picture would write past it.
@@ -61,8 +52,8 @@ bool OpenGLVarizevu::loadBackground(int index, const char* path) {
   for (int r = 0; r < rows; ++r) {
     for (int k = 0; k < columns; ++k) {
       int at = tileIndex(k, r);
-      if (!uploadTexture(image, k * tile, r * tile, tile, tile, &background.tileTextures[at],
-                         nullptr, false, false)) {
+      if (!uploadTexture(renderer, image, k * tile, r * tile, tile, tile,
+                         &background.tileTextures[at], nullptr, false, false)) {
         return false;
       }
       background.tileTextureWidths[at] = background.tileTextureHeights[at] = tile;
@@ -74,12 +65,14 @@ bool OpenGLVarizevu::loadBackground(int index, const char* path) {
   return true;
 }
 
-void OpenGLVarizevu::grabBackground(int index) {
+void grabBackground(OpenGLVarizevu& renderer, int index) {
+  const int32_t screenWidth = renderer.screenWidth;
+  const int32_t screenHeight = renderer.screenHeight;
   const int32_t tile = grabTileSize(maxTextureSize(), screenWidth, screenHeight);
   const int32_t columns = std::min(tilesFor(screenWidth, tile), kMaxBackgroundTiles);
   const int32_t rows = std::min(tilesFor(screenHeight, tile), kMaxBackgroundTiles);
-  BackgroundImage& background = backgrounds[index];
-  forgetTextureBinding();
+  BackgroundImage& background = renderer.backgrounds[index];
+  forgetCachedGLState(renderer);
   for (int r = 0; r < rows; ++r) {
     for (int k = 0; k < columns; ++k) {
       int at = tileIndex(k, r);
@@ -88,18 +81,7 @@ void OpenGLVarizevu::grabBackground(int index) {
           background.tileTextureHeights[at] == tile) {
         glBindTexture(GL_TEXTURE_2D, name);
       } else {
-        if (contextReady && name != 0) glDeleteTextures(1, &name);
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile, tile, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        createEmptyTexture(renderer, &name, tile, tile);
       }
       int32_t w = std::min(tile, screenWidth - k * tile);
       int32_t h = std::min(tile, screenHeight - r * tile);
@@ -113,15 +95,15 @@ void OpenGLVarizevu::grabBackground(int index) {
   background.rows = rows;
 }
 
-void OpenGLVarizevu::drawBackground(int index) {
-  const BackgroundImage& background = backgrounds[index];
+void drawBackground(OpenGLVarizevu& renderer, int index) {
+  const BackgroundImage& background = renderer.backgrounds[index];
   if (background.columns == 0 || background.rows == 0) return;
-  forgetTextureBinding();
+  forgetCachedGLState(renderer);
   glDisable(GL_ALPHA_TEST);
-  if (gl.multiTexCoord2f != nullptr && gl.activeTexture != nullptr) {
-    gl.activeTexture(GL_TEXTURE1_ARB);
+  if (hasMultitexture(renderer.gl)) {
+    renderer.gl.activeTexture(GL_TEXTURE1_ARB);
     glDisable(GL_TEXTURE_2D);
-    gl.activeTexture(GL_TEXTURE0_ARB);
+    renderer.gl.activeTexture(GL_TEXTURE0_ARB);
   }
   glEnable(GL_TEXTURE_2D);
   float x = 0.0f;
@@ -153,24 +135,12 @@ void OpenGLVarizevu::drawBackground(int index) {
   glEnable(GL_ALPHA_TEST);
 }
 
-void OpenGLVarizevu::freeBackground(int index) {
-  BackgroundImage& background = backgrounds[index];
-  if (background.columns != 0) forgetTextureBinding();
-  if (contextReady) {
-    for (GLuint& name : background.tileTextures) {
-      if (name != 0) glDeleteTextures(1, &name);
-    }
-  }
-  std::memset(&background, 0, sizeof background);
-}
-
 double loadBackgroundImage(const BasicString& path) {
   OpenGLVarizevu* renderer = engine.renderer;
   if (renderer == nullptr) return 0.0;
-  std::string file = path.cString();
-  resolveMediaFile(generalMediaResolver(), path.cString(), file);
-  if (renderer->loadBackground(0, file.c_str())) {
-    renderer->drawBackground(0);
+  std::string file = resolvedMediaName(path);
+  if (loadBackground(*renderer, 0, file.c_str())) {
+    drawBackground(*renderer, 0);
     return 1.0;
   }
   renderer->freeBackground(0);
@@ -179,34 +149,7 @@ double loadBackgroundImage(const BasicString& path) {
 }
 
 void grabBackgroundImage() {
-  if (engine.renderer != nullptr) engine.renderer->grabBackground(0);
-}
-
-double fadeInBackgroundImage(const BasicString& path) {
-  OpenGLVarizevu* renderer = engine.renderer;
-  if (renderer == nullptr) return 0.0;
-  std::string file = path.cString();
-  if (resolveMediaFile(generalMediaResolver(), path.cString(), file) == 0) return 0.0;
-  renderer->loadBackground(1, file.c_str());
-  renderer->freeBackground(0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  // Each presented frame starts black (background 0 is gone), so the additive picture grows
-  // out of black; the fade ends on the clock, whatever the frame rate.
-  double end = currentTimeMs() + kFadeMs;
-  double remaining = 0.9;
-  do {
-    setAlphaMode(1.0 - remaining);
-    renderer->drawBackground(1);
-    presentFrame();
-    remaining = (end - currentTimeMs()) / kFadeMs;
-  } while (remaining > 0.0 && remaining < 1.0);
-  glDisable(GL_BLEND);
-  renderer->drawingAlpha = 1.0f;
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  renderer->drawBackground(1);
-  presentFrame();
-  renderer->freeBackground(1);
-  return renderer->loadBackground(0, file.c_str()) ? 1.0 : 0.0;
+  if (engine.renderer != nullptr) grabBackground(*engine.renderer, 0);
 }
 
 }  // namespace kestrum

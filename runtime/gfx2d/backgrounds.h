@@ -1,12 +1,10 @@
 // Background images: 16 pictures of any size cut into square tile textures (at most 64 x 64
 // tiles), filled from image files or by grabbing the screen. Background 0 is the persistent
 // one that every frame starts with; 1 holds the incoming picture of the fade-in.
-// Needs: the renderer's tables and upload (opengl_varizevu.h), image records, presentFrame.
+// Needs: the renderer's tables and upload, image records.
 #pragma once
 
 #include <cstdint>
-
-#include "core/basic_string.h"
 
 namespace kestrum {
 
@@ -21,14 +19,14 @@ int32_t grabTileSize(int32_t maxTextureSize, int32_t screenWidth, int32_t screen
 // Tiles of side tileSize needed for length pixels.
 int32_t tilesFor(int32_t length, int32_t tileSize);
 
-// BASIC commands.
-// Loads a picture as the persistent background and draws it at once; on failure there is no
-// background and the screen is cleared. 1 or 0.
-double loadBackgroundImage(const BasicString& path);
-// The current screen becomes the persistent background.
-void grabBackgroundImage();
-// Clears the screen and fades the picture in from black over 1.5 s; it then becomes the
-// persistent background. Returns the result of that final load.
-double fadeInBackgroundImage(const BasicString& path);
+class OpenGLVarizevu;
+
+// Loads a picture file into background index, replacing what it held. False (the background
+// empty) when the file does not load or needs more than 64 tiles a side.
+bool loadBackground(OpenGLVarizevu& renderer, int index, const char* path);
+// The whole screen into background index.
+void grabBackground(OpenGLVarizevu& renderer, int index);
+// Draws background index from the viewport's top-left corner, blending as the alpha mode says.
+void drawBackground(OpenGLVarizevu& renderer, int index);
 
 }  // namespace kestrum

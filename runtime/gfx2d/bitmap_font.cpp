@@ -1,24 +1,25 @@
 // Bitmap font text: the built-in font's masks and image, font loading and selection, and the
 // 2D text drawer (one quad batch per text, no state changes between characters).
-// Needs: the renderer (opengl_varizevu.h), sprite slot loading (sprite_slots.h), the media
-// resolver, number text (core/number_text.h).
+// Needs: the renderer's slot tables, upload and binding; sprite slot loading; the media
+// resolver; number text.
 #include "gfx2d/bitmap_font.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "core/number_conversion.h"
 #include "core/number_text.h"
-#include "files/media_resolver.h"
 #include "engine/engine_state.h"
-#include "gfx2d/image_files.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "files/media_resolver.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/sprite_slots.h"
 #include "platform/gl.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/texture_binding.h"
+#include "renderer/texture_upload.h"
 
 namespace kestrum {
-
-using gfx2d::truncateNumber;
 
 namespace {
 
@@ -51,7 +52,7 @@ bool glyphPixel(uint32_t mask, int column, int row) {
   return (mask >> (row * kGlyphColumns + column)) & 1u;
 }
 
-int clampedFont(double index) { return std::clamp(truncateNumber(index), 0, kFontCount - 1); }
+int clampedFont(double index) { return std::clamp(saturateToInt32(index), 0, kFontCount - 1); }
 
 }  // namespace
 
@@ -94,24 +95,25 @@ FontCells fontCellsFor(int imageWidth, int imageHeight) {
   return cells;
 }
 
-void OpenGLVarizevu::installDefaultFont(int font) {
+void installDefaultFont(OpenGLVarizevu& renderer, int font) {
   int slot = kFirstFontSlot + font;
-  clearSlot(slot);
+  renderer.clearSlot(slot);
   ImageRecord image;
   buildDefaultFont(image);
-  uploadTexture(image, 0, 0, 0, 0, &textureNames[slot][0], nullptr, false, true);
-  textureWidths[slot] = imageWidths[slot] = kDefaultFontWidth;
-  textureHeights[slot] = imageHeights[slot] = kDefaultFontHeight;
+  uploadTexture(renderer, image, 0, 0, 0, 0, &renderer.textureNames[slot][0], nullptr, false, true);
+  renderer.textureWidths[slot] = renderer.imageWidths[slot] = kDefaultFontWidth;
+  renderer.textureHeights[slot] = renderer.imageHeights[slot] = kDefaultFontHeight;
 }
 
-void OpenGLVarizevu::drawTextAt(int font, const char* text, double x, double y, double z) {
+void drawTextAt(OpenGLVarizevu& renderer, int font, const char* text, double x, double y,
+                double z) {
   int slot = kFirstFontSlot + font;
-  bindSlot(slot, -1, false);
-  int w = imageWidths[slot];
-  int h = imageHeights[slot];
+  bindSlot(renderer, slot, -1, false);
+  int w = renderer.imageWidths[slot];
+  int h = renderer.imageHeights[slot];
   FontCells cells = fontCellsFor(w, h);
-  float du = static_cast<float>(w) / static_cast<float>(textureWidths[slot]) / 16.0f;
-  float dv = static_cast<float>(h) / static_cast<float>(textureHeights[slot]) /
+  float du = static_cast<float>(w) / static_cast<float>(renderer.textureWidths[slot]) / 16.0f;
+  float dv = static_cast<float>(h) / static_cast<float>(renderer.textureHeights[slot]) /
              static_cast<float>(cells.rows);
   float left = static_cast<float>(std::ceil(x));
   float top = -static_cast<float>(std::ceil(y));
@@ -143,17 +145,16 @@ double loadFont(const BasicString& path, double index) {
   engine.currentFont = font;
   OpenGLVarizevu* renderer = engine.renderer;
   if (renderer == nullptr) return 0.0;
-  std::string file = path.cString();
-  resolveMediaFile(generalMediaResolver(), path.cString(), file);
+  std::string file = resolvedMediaName(path);
   // Black pixels of a font file are its background.
-  if (renderer->loadSpriteFile(kFirstFontSlot + font, file.c_str(), 0, false)) return 1.0;
-  renderer->installDefaultFont(font);
+  if (loadSpriteFile(*renderer, kFirstFontSlot + font, file.c_str(), 0, false)) return 1.0;
+  installDefaultFont(*renderer, font);
   return 0.0;
 }
 
 void drawText(const BasicString& text, double x, double y) {
   if (engine.renderer == nullptr) return;
-  engine.renderer->drawTextAt(engine.currentFont, text.cString(), x, y, 0.0);
+  drawTextAt(*engine.renderer, engine.currentFont, text.cString(), x, y, 0.0);
 }
 
 void drawNumber(double number, double x, double y) { drawText(numberToText(number), x, y); }

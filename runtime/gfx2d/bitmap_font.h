@@ -1,15 +1,14 @@
 // Bitmap font text: the 16 font slots (sprite slots 65520 to 65535), the built-in 8 x 8 font
-// that takes a slot whose file is missing, and the text commands. A font image is 16 cells
+// that takes a slot whose file is missing, and drawing text. A font image is 16 cells
 // wide and 8 cells high (codes 0 to 127) or, when taller than wide, 16 cells high (0 to 255).
 // Needs: the renderer's slot tables and upload (opengl_varizevu.h), image records, number text.
 #pragma once
 
 #include <cstdint>
 
-#include "core/basic_string.h"
-
 namespace kestrum {
 
+class OpenGLVarizevu;
 struct ImageRecord;
 
 inline constexpr int kFontCount = 16;
@@ -27,13 +26,9 @@ struct FontCells {
 };
 FontCells fontCellsFor(int imageWidth, int imageHeight);
 
-// BASIC commands. Font numbers are truncated and clamped to 0 .. 15.
-void setFont(double index);
-// Loads a font file into a font slot and selects it; a file that cannot be loaded leaves the
-// built-in font there. 1 when the file loaded.
-double loadFont(const BasicString& path, double index);
-void drawText(const BasicString& text, double x, double y);
-void drawNumber(double number, double x, double y);
-void getFontSize(double& width, double& height);
+// Fills font slot font with the built-in font.
+void installDefaultFont(OpenGLVarizevu& renderer, int font);
+// One quad batch per text, top-left at (x, y) (y downward), in font slot font.
+void drawTextAt(OpenGLVarizevu& renderer, int font, const char* text, double x, double y, double z);
 
 }  // namespace kestrum

@@ -248,7 +248,7 @@ bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t he
         buffer.data() + static_cast<size_t>(height - 1 - i) * static_cast<size_t>(width) * 4;
     rows[static_cast<size_t>(height - 1 - i)] = out;
     for (int32_t u = 0; u < width; ++u, in += 3, out += 4) {
-      if (colourNumber(in[2], in[1], in[0]) == kSpriteKeyColour) {
+      if (colourNumber(in[2], in[1], in[0]) == kKeyColour) {
         out[0] = 255;
         out[1] = out[2] = out[3] = 0;
       } else {

@@ -9,20 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "renderer/image_record.h"
+
 namespace kestrum {
-
-// width x height pixels of red, green, blue, alpha bytes, rows from the top down, no gaps.
-// An empty record has width 0, height 0 and no pixels.
-struct ImageRecord {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint8_t> pixels;
-};
-
-// The key colour that sprite loading makes transparent (red 255, green 0, blue 128).
-inline constexpr int32_t kSpriteKeyColour = 0x8000FF;
-// No key colour.
-inline constexpr int32_t kNoKeyColour = -1;
 
 // A PNG decodes to at most this many pixels. Its header can claim any size while its data is a
 // few bytes; this keeps such a file from claiming gigabytes. (8192 x 8192)

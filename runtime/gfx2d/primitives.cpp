@@ -1,25 +1,25 @@
 // 2D drawing primitives: clear, alpha mode, points, lines, rectangles, polygons and getPixel.
 // Points, lines and rectangles are immediate-mode GL with the projection shifted by 3/8 of a
 // pixel, so that integer positions hit pixel centres on every rasterizer.
-// Needs: the renderer (opengl_varizevu.h), slot numbers (sprite_slots.h), GL entry points.
+// Needs: the renderer (drawing alpha, slot tables, binding), slot numbers, GL.
 #include "gfx2d/primitives.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_conversion.h"
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/sprite_slots.h"
 #include "platform/gl.h"
+#include "renderer/image_record.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/texture_binding.h"
 
 namespace kestrum {
 
-using gfx2d::checkedSlot;
-using gfx2d::truncateNumber;
-
 namespace {
 
-constexpr int32_t kKeyColour = 0x8000FF;
 constexpr size_t kFirstPolygonCapacity = 8;
 constexpr size_t kGrowthStep = 128;
 constexpr size_t kStartCapacity = 512;
@@ -39,12 +39,12 @@ void drawPrimitive(double colour, Draw draw) {
   if (renderer == nullptr) return;
   float alpha = renderer->drawingAlpha;
   glDisable(GL_ALPHA_TEST);
-  PrimitiveColour c = primitiveColour(truncateNumber(colour), alpha);
+  PrimitiveColour c = primitiveColour(saturateToInt32(colour), alpha);
   glColor4ub(c.red, c.green, c.blue, c.alpha);
   int savedUnit0 = renderer->boundSlot;
   int savedUnit1 = renderer->boundSlotUnit1;
   bool savedMipmapped = renderer->boundMipmapped != 0;
-  renderer->bindSlot(-1, -1, false);
+  bindSlot(*renderer, -1, -1, false);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glTranslatef(0.375f, 0.375f, 0.0f);
@@ -54,7 +54,7 @@ void drawPrimitive(double colour, Draw draw) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glColor4f(alpha, alpha, alpha, alpha);
-  renderer->bindSlot(savedUnit0, savedUnit1, savedMipmapped);
+  bindSlot(*renderer, savedUnit0, savedUnit1, savedMipmapped);
   glEnable(GL_ALPHA_TEST);
 }
 
@@ -142,8 +142,8 @@ void drawRect(double x1, double y1, double x2, double y2, double colour) {
 double getPixel(double x, double y) {
   OpenGLVarizevu* renderer = engine.renderer;
   if (renderer == nullptr) return 0.0;
-  int column = truncateNumber(x);
-  int row = truncateNumber(y);
+  int column = saturateToInt32(x);
+  int row = saturateToInt32(y);
   // Outside the screen GL reads nothing and the bytes stay 0.
   uint8_t rgb[4] = {0, 0, 0, 0};
   glReadBuffer(GL_BACK);
@@ -153,7 +153,7 @@ double getPixel(double x, double y) {
 }
 
 void beginPolygon(double slot) {
-  int number = truncateNumber(slot);
+  int number = saturateToInt32(slot);
   // -1 (or any negative number) is an untextured polygon; past the table is an error.
   if (number >= kSpriteSlotCount) checkedSlot(slot);
   PolygonBuffer& buffer = thePolygonBuffer;
@@ -180,10 +180,10 @@ void addPolygonVertex(double x, double y, double textureX, double textureY, doub
     textureHeight = static_cast<float>(renderer->textureHeights[buffer.slot]);
     imageHeight = static_cast<float>(renderer->imageHeights[buffer.slot]);
   }
-  int32_t number = truncateNumber(colour);
+  int32_t number = saturateToInt32(colour);
   PolygonVertex& vertex = buffer.vertices[buffer.count++];
-  vertex.x = static_cast<float>(truncateNumber(x));
-  vertex.y = static_cast<float>(-truncateNumber(y));
+  vertex.x = static_cast<float>(saturateToInt32(x));
+  vertex.y = static_cast<float>(-saturateToInt32(y));
   vertex.s = static_cast<float>(textureX) / textureWidth;
   vertex.t = (imageHeight - static_cast<float>(textureY)) / textureHeight;
   vertex.red = static_cast<float>(number & 0xFF) / 255.0f * alpha;
@@ -196,7 +196,7 @@ void endPolygon() {
   OpenGLVarizevu* renderer = engine.renderer;
   PolygonBuffer& buffer = thePolygonBuffer;
   if (renderer == nullptr || buffer.count == 0) return;
-  renderer->bindSlot(buffer.slot, -1, false);
+  bindSlot(*renderer, buffer.slot, -1, false);
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_DITHER);
   glShadeModel(GL_SMOOTH);
@@ -216,7 +216,7 @@ void endPolygon() {
   glDisableClientState(GL_COLOR_ARRAY);
   glShadeModel(GL_FLAT);
   glEnable(GL_TEXTURE_2D);
-  renderer->forgetTextureBinding();
+  forgetCachedGLState(*renderer);
   float alpha = renderer->drawingAlpha;
   glColor4f(alpha, alpha, alpha, alpha);
   glDisable(GL_DITHER);

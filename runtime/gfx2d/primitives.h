@@ -1,5 +1,5 @@
-// 2D drawing primitives: clearing the screen, the alpha (blend) mode, points, lines, filled
-// rectangles, polygons from the one process-wide vertex buffer, and reading a pixel back.
+// 2D drawing primitives (the commands are in gfx2d_commands.h): the colour rule of points,
+// lines and rectangles, and the one process-wide polygon vertex buffer.
 // Positions are pixels from the viewport's top-left corner, y downward; colours are numbers
 // red + green * 256 + blue * 65536, and the key colour 0x8000FF is drawn with alpha 0.
 // Needs: the renderer (drawing alpha, slot tables, binding), GL entry points.
@@ -35,18 +35,5 @@ struct PrimitiveColour {
   uint8_t red, green, blue, alpha;
 };
 PrimitiveColour primitiveColour(int32_t colour, float drawingAlpha);
-
-void clearScreen();
-// 0: blending off; below 0: alpha blending at -mode; above 0: additive at mode (at most 1).
-void setAlphaMode(double mode);
-void drawPoint(double x, double y, double colour);
-void drawLine(double x1, double y1, double x2, double y2, double colour);
-void drawRect(double x1, double y1, double x2, double y2, double colour);
-// The colour number of a pixel of the back buffer, in whole-screen coordinates.
-double getPixel(double x, double y);
-void beginPolygon(double slot);
-void addPolygonVertex(double x, double y, double textureX, double textureY, double colour);
-// Draws the buffer as one triangle fan; drawing it again repeats the same polygon.
-void endPolygon();
 
 }  // namespace kestrum

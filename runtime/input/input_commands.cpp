@@ -1,15 +1,13 @@
 // The BASIC input commands: argument truncation, the clamps and the conversions to doubles
 // over InputSystem.
-// Needs: EngineState, InputSystem, the renderer's screen size.
+// Needs: EngineState, InputSystem.
 #include "input/input_commands.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/number_conversion.h"
-
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "input/input_system.h"
 #include "platform/window.h"
 
@@ -29,15 +27,6 @@ MouseReading readMouseNow() {
   MouseReading reading;
   if (engine.input != nullptr) engine.input->readMouse(&reading);
   return reading;
-}
-
-void screenSize(int* width, int* height) {
-  *width = engine.screenWidth;
-  *height = engine.screenHeight;
-  if (engine.renderer != nullptr) {
-    *width = engine.renderer->screenWidth;
-    *height = engine.renderer->screenHeight;
-  }
 }
 
 }  // namespace
@@ -66,11 +55,7 @@ void getMouseState(double& x, double& y, double& left, double& right) {
     x = y = left = right = 0.0;
     return;
   }
-  int width = 0;
-  int height = 0;
-  screenSize(&width, &height);
-  input->mouseX = std::clamp(input->mouseX, 0, std::max(width - 1, 0));
-  input->mouseY = std::clamp(input->mouseY, 0, std::max(height - 1, 0));
+  clampPointerToScreen(*input);
   x = input->mouseX;
   y = input->mouseY;
   left = reading.left != 0 ? 1.0 : 0.0;

@@ -1,12 +1,11 @@
 // Creating, polling and destroying the one InputSystem of EngineState.
-// Needs: EngineState, InputSystem, programStop.
+// Needs: EngineState, InputSystem.
 #include "input/input_lifecycle.h"
 
 #include "engine/engine_state.h"
-#include "frame/program_stop.h"
 #include "input/input_system.h"
 
-namespace kestrum {
+namespace kestrum::input {
 
 namespace {
 
@@ -16,32 +15,32 @@ constexpr int kF4 = 62;
 
 }  // namespace
 
-void createInputSystem() {
+void create() {
   if (engine.input == nullptr) engine.input = new InputSystem;
 }
 
-void startInputSystem() {
+void start() {
   if (engine.input == nullptr) return;
   engine.input->startInput(engine.windowHandle, engine.instanceHandle, engine.directMouse != 0);
 }
 
-void pollInputForFrame() {
+bool atFrameEnd() {
   InputSystem* input = engine.input;
-  if (input == nullptr) return;
+  if (input == nullptr) return false;
   input->updateKeyboard();
   input->newFrame = 1;
   bool escape = engine.escapeEnds == 1 && input->isKeyDown(kEscape);
   bool altF4 = input->isKeyDown(kLeftAlt) && input->isKeyDown(kF4);
-  if (escape || altF4) endProgram();  // code 0, on the current line
+  return escape || altF4;
 }
 
-void refreshInputAfterBreak() {
+void refreshAfterBreak() {
   if (engine.input == nullptr) return;
   engine.input->updateKeyboard();
   engine.input->newFrame = 1;
 }
 
-void shutDownInputSystem() {
+void stop() {
   InputSystem* input = engine.input;
   if (input == nullptr) return;
   engine.input = nullptr;
@@ -49,4 +48,4 @@ void shutDownInputSystem() {
   delete input;
 }
 
-}  // namespace kestrum
+}  // namespace kestrum::input

@@ -13,6 +13,7 @@
 #include "platform/error_log.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
 
 namespace kestrum {
 
@@ -256,6 +257,12 @@ void InputSystem::stopInput() {
   started_ = false;
   keyboardDevice = false;
   mouseDevice = false;
+}
+
+void clampPointerToScreen(InputSystem& input) {
+  ScreenSize screen = screenSize();
+  input.mouseX = std::clamp(input.mouseX, 0, std::max(screen.width - 1, 0));
+  input.mouseY = std::clamp(input.mouseY, 0, std::max(screen.height - 1, 0));
 }
 
 }  // namespace kestrum

@@ -114,4 +114,7 @@ struct ForceEffect {
 };
 ForceEffect forceEffectFor(double durationMs, double x, double y);
 
+// Keeps the runtime's pointer position inside the screen (the renderer's size once it exists).
+void clampPointerToScreen(InputSystem& input);
+
 }  // namespace kestrum

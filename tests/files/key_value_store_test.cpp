@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/engine_commands.h"
 #include "files/scratch_folder_support.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <string>
 
-#include "files/scratch_folder_support.h"
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
+#include "files/scratch_folder_support.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {

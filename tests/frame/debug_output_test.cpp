@@ -1,5 +1,6 @@
 // debugPrint and debugBreak on the debug channel: the exact texts, and silence without one.
 #include "frame/debug_output.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,14 @@
 
 #include "core/random_numbers.h"
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gui_support.h"
 #include "platform/folders.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

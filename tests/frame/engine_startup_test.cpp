@@ -1,5 +1,6 @@
 // The parts of start-up that need no window: the program folder taken from the program path.
 #include "frame/engine_startup.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

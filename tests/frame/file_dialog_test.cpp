@@ -2,6 +2,7 @@
 // a chosen name comes back with slashes, a cancel, a missing zenity and a headless run give
 // "NO_FILE", and the current folder survives the dialog.
 #include "frame/file_dialog.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // missed slots skipped), and the wait that sleeps while the boundary is far, spins the last
 // stretch and dispatches window events between its sleeps.
 #include "frame/frame_limiter.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,6 @@ class FakeClock final : public LimiterHooks {
     return true;
   }
 };
-
-TEST(FrameLimiter, IntervalFollowsTheRate) {
-  struct Case {
-    int rate;
-    double interval;
-  };
-  for (Case c :
-       {Case{60, 1000.0 / 60.0}, Case{0, 2.0}, Case{-30, 2.0}, Case{1000, 1.0}, Case{1, 1000.0}}) {
-    EXPECT_DOUBLE_EQ(frameIntervalForRate(c.rate), c.interval) << "rate " << c.rate;
-  }
-}
 
 TEST(FrameLimiter, NextSlotMovesInWholeIntervalsAndSkipsMissedOnes) {
   const double interval = 1000.0 / 60.0;

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gui_support.h"
 #include "platform/gl.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

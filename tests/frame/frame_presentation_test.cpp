@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "frame/frame_commands.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

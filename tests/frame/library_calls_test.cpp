@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 
 namespace kestrum {
 namespace {

@@ -2,6 +2,7 @@
 // split them, the exit code is stored only when waiting, and a program that cannot start gives
 // 0.
 #include "frame/processes.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

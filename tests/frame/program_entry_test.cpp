@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 
 namespace kestrum {
 namespace {

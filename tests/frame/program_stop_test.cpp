@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/runtime_error.h"
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 
 namespace kestrum {

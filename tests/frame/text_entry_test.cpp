@@ -1,5 +1,6 @@
 // The text entry's per-frame rule: editing, Enter, and the cursor's idle-frame blinking.
 #include "frame/text_entry.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

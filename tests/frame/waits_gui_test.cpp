@@ -12,14 +12,16 @@
 #include <thread>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/text_entry.h"
-#include "frame/waits.h"
 #include "gfx2d/bitmap_font.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gui_support.h"
 #include "input/input_lifecycle.h"
 #include "input/input_system.h"
 #include "platform/input_devices.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {
@@ -34,8 +36,8 @@ double msSince(std::chrono::steady_clock::time_point start) {
 // Start-up creates and starts the input system once it is wired there; until then here.
 void startInputAndFocus() {
   if (engine.input == nullptr) {
-    createInputSystem();
-    startInputSystem();
+    input::create();
+    input::start();
   }
   gui_test::focusWindow(gui_test::mainWindowId());
   gui_test::pumpUntil([] { return false; }, 100);

@@ -1,6 +1,6 @@
 // The waits' utilities that need no window: the box-overlap test, the Escape switch, and the
 // waits returning when no input system exists.
-#include "frame/waits.h"
+#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,15 @@
 #include <string>
 
 #include "core/runtime_error.h"
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_stop.h"
 #include "frame/window_procedure.h"
 #include "gui_support.h"
 #include "platform/window.h"
+#include "renderer/window_placements.h"
 
 namespace kestrum {
 namespace {

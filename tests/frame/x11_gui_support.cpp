@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/program_entry.h"
 #include "frame/window_procedure.h"
 #include "gui_support.h"

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Background tile sizes and counts, without GL.
 #include "gfx2d/backgrounds.h"
+#include "gfx2d/gfx2d_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_state.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
 
 namespace kestrum {

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "core/basic_string.h"
+#include "frame/frame_commands.h"
 #include "frame/program_entry.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_slots.h"

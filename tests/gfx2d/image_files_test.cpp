@@ -2,6 +2,7 @@
 // are built field by field here so a test can make any field lie; PNG fixtures are written with
 // libpng's simplified interface.
 #include "gfx2d/image_files.h"
+#include "gfx2d/gfx2d_commands.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -86,7 +87,7 @@ TEST(BmpReader, Reads24And32BitRowsBottomUpWithTheKeyColour) {
   topDown.height = -2;  // read the same way as a positive height
   for (const BmpSpec* spec : {&spec24, &spec32, &topDown}) {
     ImageRecord image;
-    ASSERT_TRUE(readBmpOf(image, makeBmp(*spec), kSpriteKeyColour)) << spec->bits;
+    ASSERT_TRUE(readBmpOf(image, makeBmp(*spec), kKeyColour)) << spec->bits;
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(image.pixels, kThreeByTwoPixels) << spec->bits;
@@ -223,7 +224,7 @@ TEST(PngReader, ReadsEveryAcceptedColourTypeAsRgba) {
   const Case cases[] = {
       {"RGB with the key",
        encodePng(PNG_FORMAT_RGB, 2, 1, rgb),
-       kSpriteKeyColour,
+       kKeyColour,
        {0, 0, 0, 0, 255, 0, 127, 255}},
       {"RGB without a key",
        encodePng(PNG_FORMAT_RGB, 2, 1, rgb),
@@ -231,7 +232,7 @@ TEST(PngReader, ReadsEveryAcceptedColourTypeAsRgba) {
        {255, 0, 128, 255, 255, 0, 127, 255}},
       {"RGBA: the file's alpha decides",
        encodePng(PNG_FORMAT_RGBA, 2, 1, rgba),
-       kSpriteKeyColour,
+       kKeyColour,
        {255, 0, 128, 77, 1, 2, 3, 0}},
       {"grey ignores the key",
        encodePng(PNG_FORMAT_GRAY, 2, 1, grey),
@@ -324,7 +325,7 @@ TEST_F(ImageFileTest, ContentDecidesTheReaderNotTheName) {
   ASSERT_TRUE(readImageFile(image, path("png_inside.bmp").c_str(), kNoKeyColour));
   EXPECT_EQ(image.pixels, (Bytes{1, 2, 3, 255}));
   EXPECT_FALSE(readBmp(image, path("png_inside.bmp").c_str(), kNoKeyColour));
-  ASSERT_TRUE(readImageFile(image, path("bmp_inside.png").c_str(), kSpriteKeyColour));
+  ASSERT_TRUE(readImageFile(image, path("bmp_inside.png").c_str(), kKeyColour));
   EXPECT_EQ(image.pixels, kThreeByTwoPixels);
   EXPECT_FALSE(readPng(image, path("bmp_inside.png").c_str(), kNoKeyColour));
   EXPECT_FALSE(readImageFile(image, path("missing.png").c_str(), kNoKeyColour));
@@ -368,7 +369,7 @@ TEST_F(ImageFileTest, BmpWrittenReadsBackWithItsRowsAndStride) {
   EXPECT_EQ(file[39], 0x27);
   EXPECT_EQ(Bytes(file.begin() + 63, file.begin() + 66), (Bytes{0, 0, 0}));  // row padding
   ImageRecord image;
-  ASSERT_TRUE(readBmp(image, path("out.bmp").c_str(), kSpriteKeyColour));
+  ASSERT_TRUE(readBmp(image, path("out.bmp").c_str(), kKeyColour));
   EXPECT_EQ(image.pixels, kThreeByTwoPixels);
 }
 
@@ -377,7 +378,7 @@ TEST_F(ImageFileTest, PngWrittenStoresTheKeyColourAsTransparentBlue) {
   const Bytes capture = {128, 0, 255, 0, 0, 255, 9, 9, 9, 0, 255, 0, 255, 255, 255, 9, 9, 9};
   ASSERT_TRUE(writeImageFile(path("out.png").c_str(), capture.data(), 2, 2, 3));
   ImageRecord image;
-  ASSERT_TRUE(readPng(image, path("out.png").c_str(), kSpriteKeyColour));
+  ASSERT_TRUE(readPng(image, path("out.png").c_str(), kKeyColour));
   EXPECT_EQ(image.pixels, (Bytes{0, 255, 0, 255, 255, 255, 255, 255,  // top row
                                  0, 0, 255, 0, 255, 0, 0, 255}));     // bottom row
 }

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gfx2d_gui_support.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/program_entry.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gfx2d_gui_support.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

@@ -7,10 +7,12 @@
 
 #include "core/basic_string.h"
 #include "engine/engine_state.h"
-#include "gfx2d/opengl_varizevu.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_slots.h"
 #include "gfx2d_gui_support.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {

@@ -1,5 +1,6 @@
 // Primitive colours and the polygon buffer's growth, without GL.
 #include "gfx2d/primitives.h"
+#include "gfx2d/gfx2d_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,14 @@
 
 #include "core/basic_string.h"
 #include "engine/engine_state.h"
+#include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
-#include "gfx2d/opengl_varizevu.h"
 #include "gfx2d/primitives.h"
+#include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_slots.h"
 #include "gfx2d_gui_support.h"
+#include "renderer/opengl_varizevu.h"
+#include "renderer/renderer_commands.h"
 
 namespace kestrum {
 namespace {
@@ -114,7 +117,7 @@ void drawingForms() {
   // A billboard stands on its point, half the image wide and half high; here the model-view
   // matrix is the 2D one, so right is +x and up is +y (up the screen).
   int boundBefore = renderer.boundSlot;
-  renderer.drawSpriteBillboard(1, 100, -200, 0, 1);
+  drawSlotBillboard(renderer, 1, 100, -200, 0, 1);
   require(renderer.boundSlot == boundBefore, "billboard restores the binding");
   expectPixel(92, 184, static_cast<int32_t>(kWhite), "billboard top-left");
   expectPixel(107, 199, static_cast<int32_t>(kWhite), "billboard bottom-right");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "frame/window_procedure.h"
@@ -20,17 +21,8 @@ namespace kestrum::input_test {
 namespace {
 
 void (*gameBody)() = nullptr;
-int wantedDirectMouse = 0;
 
 void startThenRun() {
-  // Start-up creates and starts the input system, with the entry's default free pointer; a
-  // test of the captured pointer starts it again the way a game that sets directMouse would.
-  if (engine.input != nullptr && wantedDirectMouse != engine.directMouse) shutDownInputSystem();
-  engine.directMouse = wantedDirectMouse;
-  if (engine.input == nullptr) {
-    createInputSystem();
-    startInputSystem();
-  }
   xdotool("windowfocus --sync " + std::to_string(platform::nativeWindowId(engine.windowHandle)));
   pumpFor(100);
   gameBody();
@@ -49,8 +41,9 @@ void runGame(int directMouse, void (*body)()) {
   static char program[] = "kestrum_input_gui_test";
   static char* argv[] = {program, nullptr};
   gameBody = body;
-  wantedDirectMouse = directMouse;
-  programEntry(1, argv, "Input", startThenRun);
+  ProgramSettings settings;
+  settings.directMouse = directMouse != 0;
+  programEntry(1, argv, "Input", startThenRun, settings);
   std::_Exit(98);  // programEntry never returns
 }
 
@@ -75,10 +68,6 @@ void pumpFor(double ms) {
   pumpUntil([] { return false; }, ms);
 }
 
-void presentInputFrame() {
-  // Frame presentation polls the input itself once it is wired; a second poll is harmless.
-  pollInputForFrame();
-  presentFrame();
-}
+void presentInputFrame() { presentFrame(); }
 
 }  // namespace kestrum::input_test

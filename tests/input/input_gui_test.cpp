@@ -8,9 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
-#include "frame/waits.h"
 #include "input/input_commands.h"
 #include "input/input_system.h"
 #include "input_gui_support.h"
@@ -100,10 +101,17 @@ void typedCharacters() {
     const char* keys;
     const char* typed;
   } cases[] = {
-      {"a", "a"},     {"shift a", "A"}, {"Shift_R z", "Z"}, {"shift 1", "!"},  // what the layout
-                                                                               // types with shift,
-                                                                               // not the shift step
-      {"1", "1"},     {"Return", "\n"}, {"KP_Enter", "\n"}, {"BackSpace", "\b"}, {"space", " "},
+      {"a", "a"},
+      {"shift a", "A"},
+      {"Shift_R z", "Z"},
+      {"shift 1", "!"},  // what the layout
+                         // types with shift,
+                         // not the shift step
+      {"1", "1"},
+      {"Return", "\n"},
+      {"KP_Enter", "\n"},
+      {"BackSpace", "\b"},
+      {"space", " "},
       {"minus", "-"},
   };
   for (const Case& c : cases) {

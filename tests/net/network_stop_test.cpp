@@ -2,7 +2,9 @@
 // process still leaves with a plain end's status, with no hang and no crash.
 #include <gtest/gtest.h>
 
+#include "engine/engine_commands.h"
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 #include "net/net_commands.h"
 #include "net/net_test_support.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
 #include "platform/gl.h"

@@ -1,23 +1,21 @@
 // The renderer object: construction, the GL context with its software check and extension
-// entry points, the 2D viewport and default state, windowed and full-screen modes, the clock,
-// and the BASIC commands that land here.
-// Needs: platform window, GL loader, clock and error log; the frame's placement table and
-// EngineState (the commands act on engine.renderer).
-#include "gfx2d/opengl_varizevu.h"
+// entry points, the 2D viewport and default state, windowed and full-screen modes, emptying
+// the texture tables, the clock.
+// Needs: platform window, GL loader, clock and error log; the window placements; EngineState
+// (the clock and screen size read engine.renderer).
+#include "renderer/opengl_varizevu.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
-#include "core/number_conversion.h"
-
 #include "engine/engine_state.h"
-#include "frame/frame_limiter.h"
-#include "frame/window_procedure.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
+#include "renderer/texture_binding.h"
+#include "renderer/window_placements.h"
 
 namespace kestrum {
 
@@ -49,18 +47,6 @@ bool isSoftwareRenderer(const char* rendererName) {
                                                    "Software Rasterizer"};
   for (const char* name : kSoftwareNames) {
     if (std::strstr(rendererName, name) != nullptr) return true;
-  }
-  return false;
-}
-
-bool extensionListed(const char* extensions, const char* extension) {
-  if (extensions == nullptr || extension == nullptr || extension[0] == '\0') return false;
-  size_t length = std::strlen(extension);
-  for (const char* at = std::strstr(extensions, extension); at != nullptr;
-       at = std::strstr(at + 1, extension)) {
-    bool startsWord = at == extensions || at[-1] == ' ';
-    bool endsWord = at[length] == ' ' || at[length] == '\0';
-    if (startsWord && endsWord) return true;
   }
   return false;
 }
@@ -105,6 +91,34 @@ void OpenGLVarizevu::resetAllSlots() {
   for (int index = 0; index < kBackgroundImageCount; ++index) freeBackground(index);
 }
 
+void OpenGLVarizevu::clearSlot(int slot) {
+  // A deleted texture that is bound falls back to texture 0.
+  if (textureNames[slot][0] != 0 || textureNames[slot][1] != 0) forgetCachedGLState(*this);
+  if (contextReady) {
+    for (GLuint& name : textureNames[slot]) {
+      if (name != 0) glDeleteTextures(1, &name);
+    }
+  }
+  textureNames[slot][0] = textureNames[slot][1] = 0;
+  textureWidths[slot] = -1;
+  textureHeights[slot] = -1;
+  imageWidths[slot] = 0;
+  imageHeights[slot] = 0;
+  delete[] alphaMasks[slot];
+  alphaMasks[slot] = nullptr;
+}
+
+void OpenGLVarizevu::freeBackground(int index) {
+  BackgroundImage& background = backgrounds[index];
+  if (background.columns != 0) forgetCachedGLState(*this);
+  if (contextReady) {
+    for (GLuint& name : background.tileTextures) {
+      if (name != 0) glDeleteTextures(1, &name);
+    }
+  }
+  std::memset(&background, 0, sizeof background);
+}
+
 double OpenGLVarizevu::currentTimeMs() const {
   if (counterAvailable) {
     return static_cast<double>(platform::performanceCounter()) * 1000.0 / counterFrequency;
@@ -137,7 +151,7 @@ int OpenGLVarizevu::createContext(platform::Window* target, int width, int heigh
   contextMade = 1;
   setupPixelFormat();
   nextFrameTime = currentTimeMs();
-  fetchExtensionFunctions();
+  gl = fetchExtensionFunctions();
   applyViewport(0, 0, 0, 0);
   contextReady = 1;
   return 1;
@@ -151,42 +165,6 @@ void OpenGLVarizevu::setupPixelFormat() {
     writeErrorLog("OpenGL Software Emulation");
   } else {
     writeErrorLog("OpenGL Hardware Support");
-  }
-}
-
-void OpenGLVarizevu::fetchExtensionFunctions() {
-  std::memset(&gl, 0, sizeof gl);
-  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  auto fetch = [](auto& pointer, const char* name) {
-    pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
-        platform::glFunctionAddress(name));
-  };
-  // The buffer-object functions come with multitexturing: the 3D engine expects both or none.
-  if (extensionListed(extensions, "GL_ARB_multitexture")) {
-    fetch(gl.activeTexture, "glActiveTextureARB");
-    fetch(gl.multiTexCoord2f, "glMultiTexCoord2fARB");
-    fetch(gl.clientActiveTexture, "glClientActiveTextureARB");
-    fetch(gl.genBuffers, "glGenBuffersARB");
-    fetch(gl.bindBuffer, "glBindBufferARB");
-    fetch(gl.bufferData, "glBufferDataARB");
-    fetch(gl.deleteBuffers, "glDeleteBuffersARB");
-    fetch(gl.mapBuffer, "glMapBufferARB");
-    fetch(gl.unmapBuffer, "glUnmapBufferARB");
-  }
-  if (extensionListed(extensions, "GL_ARB_fragment_program")) {
-    fetch(gl.createProgramObject, "glCreateProgramObjectARB");
-    fetch(gl.deleteObject, "glDeleteObjectARB");
-    fetch(gl.createShaderObject, "glCreateShaderObjectARB");
-    fetch(gl.shaderSource, "glShaderSourceARB");
-    fetch(gl.compileShader, "glCompileShaderARB");
-    fetch(gl.getObjectParameteriv, "glGetObjectParameterivARB");
-    fetch(gl.attachObject, "glAttachObjectARB");
-    fetch(gl.getInfoLog, "glGetInfoLogARB");
-    fetch(gl.linkProgram, "glLinkProgramARB");
-    fetch(gl.useProgramObject, "glUseProgramObjectARB");
-    fetch(gl.getUniformLocation, "glGetUniformLocationARB");
-    fetch(gl.uniform1f, "glUniform1fARB");
-    fetch(gl.uniform1i, "glUniform1iARB");
   }
 }
 
@@ -205,7 +183,7 @@ void OpenGLVarizevu::applyViewport(int x, int y, int width, int height) {
   glLoadIdentity();
 
   glEnable(GL_TEXTURE_2D);
-  forgetTextureBinding();
+  forgetCachedGLState(*this);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
@@ -285,10 +263,9 @@ void OpenGLVarizevu::resetFrameState() {
   glDisable(GL_BLEND);
   drawingAlpha = 1.0f;
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  // The persistent background covers the whole screen even when the frame before ended in a
-  // smaller viewport, so the full viewport is set before it is drawn.
+  // The persistent background drawn next covers the whole screen even when the frame before
+  // ended in a smaller viewport, so the full viewport is set first.
   applyViewport(0, 0, 0, 0);
-  drawBackground(0);
 }
 
 double currentTimeMs() {
@@ -301,37 +278,16 @@ double currentTimeMs() {
 
 void writeErrorLog(const char* text) { platform::appendErrorLog(text != nullptr ? text : "null"); }
 
-double setScreen(double width, double height, double fullScreen) {
-  OpenGLVarizevu* renderer = engine.renderer;
-  if (renderer == nullptr) return 0.0;
-  int w = saturateToInt32(width);
-  int h = saturateToInt32(height);
-  // A size of 0 keeps the current one; a negative size could never be shown, so it keeps it too.
-  if (w > 0) renderer->screenWidth = w;
-  if (h > 0) renderer->screenHeight = h;
-  int result =
-      saturateToInt32(fullScreen) != 0 ? renderer->enterFullScreen() : renderer->enterWindowed();
-  return static_cast<double>(result);
+ScreenSize screenSize() {
+  if (engine.renderer != nullptr) {
+    return ScreenSize{engine.renderer->screenWidth, engine.renderer->screenHeight};
+  }
+  return ScreenSize{engine.screenWidth, engine.screenHeight};
 }
 
-double isFullScreen() {
-  return (engine.renderer != nullptr && engine.renderer->fullScreen) ? 1.0 : 0.0;
-}
-
-void getScreenSize(double& width, double& height) {
-  width = engine.renderer != nullptr ? engine.renderer->screenWidth : 0.0;
-  height = engine.renderer != nullptr ? engine.renderer->screenHeight : 0.0;
-}
-
-void setViewport(double x, double y, double width, double height) {
-  if (engine.renderer == nullptr) return;
-  // The 3D engine's shadow pass is finished here first once it exists (setShadowPass 0).
-  engine.renderer->applyViewport(saturateToInt32(x), saturateToInt32(y), saturateToInt32(width),
-                                 saturateToInt32(height));
-}
-
-void setFrameRate(double framesPerSecond) {
-  if (engine.renderer != nullptr) engine.renderer->setFrameRate(saturateToInt32(framesPerSecond));
+double frameIntervalForRate(int framesPerSecond) {
+  if (framesPerSecond <= 0) return 2.0;
+  return 1000.0 / static_cast<double>(framesPerSecond);
 }
 
 }  // namespace kestrum

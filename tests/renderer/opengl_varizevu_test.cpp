@@ -1,6 +1,8 @@
 // The renderer's arithmetic and tables without a GL context: the viewport box, the software-
 // rasterizer names, the extension-list match, the frame interval, and the freshly built object.
-#include "gfx2d/opengl_varizevu.h"
+#include "renderer/opengl_varizevu.h"
+#include "frame/frame_commands.h"
+#include "renderer/renderer_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +105,11 @@ TEST(OpenGLVarizevu, FrameRateSetsTheInterval) {
     int rate;
     double interval;
   };
-  for (Case c : {Case{60, 1000.0 / 60.0}, Case{0, 2.0}, Case{-1, 2.0}, Case{250, 4.0}}) {
+  for (Case c : {Case{60, 1000.0 / 60.0}, Case{0, 2.0}, Case{-1, 2.0}, Case{-30, 2.0},
+                 Case{250, 4.0}, Case{1000, 1.0}, Case{1, 1000.0}}) {
     renderer->setFrameRate(c.rate);
     EXPECT_DOUBLE_EQ(renderer->frameInterval, c.interval) << c.rate;
+    EXPECT_DOUBLE_EQ(frameIntervalForRate(c.rate), c.interval) << c.rate;
   }
 }
 
