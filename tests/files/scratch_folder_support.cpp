@@ -1,10 +1,7 @@
-// The scratch folder fixture and whole-file helpers of the file tests.
+// The scratch folder fixture of the file tests.
 #include "files/scratch_folder_support.h"
 
 #include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 
 #include "files/file_channels.h"
 #include "files/key_value_store.h"
@@ -37,16 +34,6 @@ void ScratchFolderTest::TearDown() {
   fs::current_path(previous);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace kestrum::testing

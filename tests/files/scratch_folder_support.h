@@ -1,11 +1,13 @@
 // Helpers shared by the file tests: a scratch folder of the test's own that is the current
-// directory while the test runs, and small readers and writers of whole files.
+// directory while the test runs (whole files: support/whole_files.h).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/whole_files.h"
 
 namespace kestrum::testing {
 
@@ -20,9 +22,6 @@ class ScratchFolderTest : public ::testing::Test {
   std::filesystem::path folder;
   std::filesystem::path previous;
 };
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes);
-std::string readBytes(const std::filesystem::path& path);
 
 // Forgets the line-file cache and the key-value store without writing them back.
 void forgetFileState();

@@ -8,37 +8,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <unistd.h>
+#include "support/temporary_folder.h"
+#include "support/whole_files.h"
 
 namespace kestrum {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class DebugOutputTest : public ::testing::Test {
+class DebugOutputTest : public testing::TemporaryFolderTest {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kestrum-debug-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    TemporaryFolderTest::SetUp();
     channel = folder / "channel.txt";
     setenv("KESTRUM_DEBUG_OUTPUT", channel.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("KESTRUM_DEBUG_OUTPUT");
-    std::filesystem::remove_all(folder);
+    TemporaryFolderTest::TearDown();
   }
-  std::filesystem::path folder;
   std::filesystem::path channel;
 };
 
@@ -46,7 +33,7 @@ TEST_F(DebugOutputTest, PrintSendsTextUnchangedWithoutLineEnd) {
   debugPrint(BasicString("bounds=3 7"));
   debugPrint(BasicString(""));
   debugPrint(BasicString("current_x=\r\n12"));
-  EXPECT_EQ(readFile(channel), "TXbounds=3 7TXTXcurrent_x=\r\n12");
+  EXPECT_EQ(testing::readBytes(channel), "TXbounds=3 7TXTXcurrent_x=\r\n12");
 }
 
 TEST_F(DebugOutputTest, BreakSendsLowerCaseHexOfThe32BitValue) {
@@ -66,31 +53,31 @@ TEST_F(DebugOutputTest, BreakSendsLowerCaseHexOfThe32BitValue) {
     debugBreak(c.number);
     expected += c.text;
   }
-  EXPECT_EQ(readFile(channel), expected);
+  EXPECT_EQ(testing::readBytes(channel), expected);
 }
 
 TEST_F(DebugOutputTest, OutOfRangeBreakNumbersDoNotMisbehave) {
   debugBreak(1e300);
   debugBreak(std::nan(""));
-  EXPECT_EQ(readFile(channel), "BP80000000BP80000000");
+  EXPECT_EQ(testing::readBytes(channel), "BP80000000BP80000000");
 }
 
 TEST_F(DebugOutputTest, ChannelOnStandardError) {
   setenv("KESTRUM_DEBUG_OUTPUT", "-", 1);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   debugPrint(BasicString("hello"));
   debugBreak(16);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "TXhelloBP10");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "TXhelloBP10");
 }
 
 TEST_F(DebugOutputTest, WithoutChannelNothingIsWrittenAnywhere) {
   unsetenv("KESTRUM_DEBUG_OUTPUT");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   debugPrint(BasicString("hello"));
   debugBreak(255);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   // An empty name counts as unset, not as a file called "".
   setenv("KESTRUM_DEBUG_OUTPUT", "", 1);

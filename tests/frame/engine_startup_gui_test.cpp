@@ -12,16 +12,18 @@
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "frame/program_entry.h"
-#include "gui_support.h"
 #include "platform/folders.h"
 #include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
+#include "support/x11_client.h"
 
 namespace kestrum {
 namespace {
 
-using gui_test::require;
+using testing::require;
 
 void checkStartedState() {
   require(platform::windowText(engine.windowHandle) == "Quendalore", "caption is the title");
@@ -31,14 +33,14 @@ void checkStartedState() {
   require(width == 1024 && height == 768, "client area 1024 x 768");
   // The X server's own view of the window, as another client sees it.
   std::string info =
-      gui_test::commandOutput("xwininfo -id " + std::to_string(gui_test::mainWindowId()));
+      testing::commandOutput("xwininfo -id " + std::to_string(testing::mainWindowId()));
   require(info.find("Width: 1024") != std::string::npos, "xwininfo width: " + info);
   require(info.find("Height: 768") != std::string::npos, "xwininfo height: " + info);
   require(info.find("Map State: IsViewable") != std::string::npos, "window shown");
 
   // The stale log of an earlier run is gone; the renderer logged what it runs on.
-  require(gui_test::readFile(gui_test::errorLogPath()) == "OpenGL Software Emulation\r\n",
-          "error log: " + gui_test::readFile(gui_test::errorLogPath()));
+  require(testing::readBytes(testing::errorLogPath()) == "OpenGL Software Emulation\r\n",
+          "error log: " + testing::readBytes(testing::errorLogPath()));
 
   require(engine.renderer != nullptr && engine.renderer->screenWidth == 1024 &&
               engine.renderer->screenHeight == 768 && engine.renderer->fullScreen == 0,
@@ -58,8 +60,8 @@ void checkStartedState() {
 
 TEST(StartupGui, OpensTheTitledWindowAndStartsAFreshLog) {
   auto run = [] {
-    std::ofstream(gui_test::errorLogPath()) << "stale line\r\n";
-    gui_test::runGame("Quendalore", checkStartedState);
+    testing::writeBytes(testing::errorLogPath(), "stale line\r\n");
+    testing::runGame("Quendalore", checkStartedState);
   };
   // Headless, the software-rendering warning goes to standard error instead of a box.
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "!!OpenGL Software Emulation!!");
@@ -88,14 +90,14 @@ void checkSeededFromEnvironment() {
 TEST(StartupGui, SeedFromTheEnvironmentReplacesTheClock) {
   auto run = [] {
     setenv("KESTRUM_SEED", "4000000000", 1);
-    gui_test::runGame("Quendalore", checkSeededFromEnvironment);
+    testing::runGame("Quendalore", checkSeededFromEnvironment);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupGui, FrameDemoRunsAndEndsWithZero) {
   std::string demo = KESTRUM_FRAME_DEMO;
-  EXPECT_EQ(gui_test::runCommand(demo + " 30 >/dev/null 2>&1"), 0);
+  EXPECT_EQ(testing::runCommand(demo + " 30 >/dev/null 2>&1"), 0);
 }
 
 TEST(StartupGui, SigtermEndsTheDemoWithZero) {
@@ -106,7 +108,7 @@ TEST(StartupGui, SigtermEndsTheDemoWithZero) {
       " 100000 >\"$out\" 2>/dev/null & pid=$!; "
       "for i in $(seq 200); do grep -q \"first frame\" \"$out\" && break; sleep 0.05; done; "
       "kill -TERM $pid; wait $pid; status=$?; rm -f \"$out\"; exit $status";
-  EXPECT_EQ(gui_test::runCommand("bash -c '" + script + "'"), 0);
+  EXPECT_EQ(testing::runCommand("bash -c '" + script + "'"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // "NO_FILE", and the current folder survives the dialog.
 #include "frame/file_dialog.h"
 #include "frame/frame_commands.h"
+#include "support/whole_files.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,7 @@ class StandInZenity : public ::testing::Test {
     out.close();
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
-  std::string arguments() const {
-    std::ifstream in(folder / "args");
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string arguments() const { return testing::readBytes(folder / "args"); }
   std::filesystem::path folder;
   std::string oldPath;
   std::filesystem::path oldFolder;

@@ -7,15 +7,17 @@
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
-#include "gui_support.h"
 #include "platform/gl.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
+#include "support/x11_client.h"
 
 namespace kestrum {
 namespace {
 
-using gui_test::require;
+using testing::require;
 
 void limitedFrames() {
   // The first presentation may end at any point of its slot, so the clock starts behind it:
@@ -39,7 +41,7 @@ void limitedFrames() {
 }
 
 TEST(PresentGui, FramesAreHeldToTheFrameRate) {
-  EXPECT_EXIT(gui_test::runGame("Frames", limitedFrames), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Frames", limitedFrames), ::testing::ExitedWithCode(0), "");
 }
 
 void clearedAfterPresent() {
@@ -57,7 +59,7 @@ void clearedAfterPresent() {
 }
 
 TEST(PresentGui, EveryFrameStartsOnAClearedBuffer) {
-  EXPECT_EXIT(gui_test::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
+#include "support/whole_files.h"
 
 namespace kestrum {
 namespace {
@@ -120,10 +121,7 @@ TEST_F(LibraryCallsTest, AFailedLoadIsNotRememberedAndIsToldInADebugRun) {
   engine.debugMode = 1;
   getLibraryFunction(name, "f", entry);
   EXPECT_EQ(loadedLibraryCount(), before);
-  std::ifstream in(channel, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  EXPECT_EQ(all.str(), "TXFailed to load: nosuchlibrary.so");
+  EXPECT_EQ(testing::readBytes(channel), "TXFailed to load: nosuchlibrary.so");
 }
 
 }  // namespace

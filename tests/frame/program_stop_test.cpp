@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/runtime_error.h"
@@ -12,43 +10,12 @@
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
 #include "frame/program_stop.h"
+#include "support/temporary_folder.h"
 
 namespace kestrum {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class ProgramStopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    hadTmpdir = tmp != nullptr;
-    if (hadTmpdir) oldTmpdir = tmp;
-    folder = std::filesystem::temp_directory_path() /
-             ("kestrum-stop-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  // TMPDIR goes back as it was: the next test's folder is made under it.
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    if (hadTmpdir) {
-      setenv("TMPDIR", oldTmpdir.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  std::filesystem::path folder;
-  bool hadTmpdir = false;
-  std::string oldTmpdir;
-};
+using ProgramStopTest = testing::TemporaryFolderTest;
 
 TEST_F(ProgramStopTest, RuntimeErrorEndsWithItsCodeAndTellsIt) {
   EXPECT_EXIT(failWithError(9), ::testing::ExitedWithCode(9), "runtime error 9");
@@ -65,7 +32,7 @@ TEST_F(ProgramStopTest, DebugRunWritesTheFiveLineReport) {
     failWithError(9);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "");
-  EXPECT_EQ(readFile(folder / "ErrorLog.txt"), "-End On Line\r\n9\r\n11\r\n12\r\n3\r\n");
+  EXPECT_EQ(errorLog(), "-End On Line\r\n9\r\n11\r\n12\r\n3\r\n");
 }
 
 TEST_F(ProgramStopTest, ReportNumbersUseTwoSignificantDigits) {
@@ -75,7 +42,7 @@ TEST_F(ProgramStopTest, ReportNumbersUseTwoSignificantDigits) {
     endProgram();
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(readFile(folder / "ErrorLog.txt"), "-End On Line\r\n0\r\n1.2e+02\r\n1.2e+02\r\n1\r\n");
+  EXPECT_EQ(errorLog(), "-End On Line\r\n0\r\n1.2e+02\r\n1.2e+02\r\n1\r\n");
 }
 
 TEST_F(ProgramStopTest, NonDebugRunLeavesNoLog) {

@@ -16,17 +16,19 @@
 #include "frame/text_entry.h"
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/gfx2d_commands.h"
-#include "gui_support.h"
 #include "input/input_lifecycle.h"
 #include "input/input_system.h"
 #include "platform/input_devices.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
+#include "support/x11_client.h"
 
 namespace kestrum {
 namespace {
 
-using gui_test::require;
+using testing::require;
 
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -39,12 +41,12 @@ void startInputAndFocus() {
     input::create();
     input::start();
   }
-  gui_test::focusWindow(gui_test::mainWindowId());
-  gui_test::pumpUntil([] { return false; }, 100);
+  testing::focusWindow(testing::mainWindowId());
+  testing::pumpUntil([] { return false; }, 100);
 }
 
 void later(const std::string& xdotoolSteps) {
-  gui_test::runCommand("(" + xdotoolSteps + ") >/dev/null 2>&1 &");
+  testing::runCommand("(" + xdotoolSteps + ") >/dev/null 2>&1 &");
 }
 
 void keyWait() {
@@ -63,28 +65,28 @@ void keyWait() {
 }
 
 TEST(WaitsGui, WaitForKeyReturnsOnATypedCharacter) {
-  EXPECT_EXIT(gui_test::runGame("Waits", keyWait), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", keyWait), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WaitsGui, EscapeDuringAWaitEndsUnlessSwitchedOff) {
   auto body = [] {
     startInputAndFocus();
     setEscapeEnds(0);
-    gui_test::runCommand("xdotool keydown Escape");
+    testing::runCommand("xdotool keydown Escape");
     for (int pass = 0; pass < 10; ++pass) waitForAnyInput();
-    gui_test::runCommand("xdotool keyup Escape");
+    testing::runCommand("xdotool keyup Escape");
     setEscapeEnds(1);
-    gui_test::runCommand("xdotool keydown Escape");
+    testing::runCommand("xdotool keydown Escape");
     waitForKey();
     require(false, "waitForKey returned with Escape held");
   };
-  EXPECT_EXIT(gui_test::runGame("Waits", body), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", body), ::testing::ExitedWithCode(0), "");
 }
 
 void mouseWait() {
   startInputAndFocus();
-  gui_test::runCommand("xdotool mousedown 1");
-  gui_test::pumpUntil([] { return engine.input->anyMouseButton(); }, 2000);
+  testing::runCommand("xdotool mousedown 1");
+  testing::pumpUntil([] { return engine.input->anyMouseButton(); }, 2000);
   later("sleep 0.3; xdotool mouseup 1; sleep 0.3; xdotool click 1");
   auto start = std::chrono::steady_clock::now();
   waitForMouse();
@@ -92,19 +94,19 @@ void mouseWait() {
 }
 
 TEST(WaitsGui, WaitForMouseWantsANewClick) {
-  EXPECT_EXIT(gui_test::runGame("Waits", mouseWait), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", mouseWait), ::testing::ExitedWithCode(0), "");
 }
 
 void anyInput() {
   startInputAndFocus();
   waitForAnyInput();  // takes the first mouse report
-  gui_test::runCommand("xdotool keydown x");
-  gui_test::pumpUntil([] { return false; }, 50);
+  testing::runCommand("xdotool keydown x");
+  testing::pumpUntil([] { return false; }, 50);
   auto start = std::chrono::steady_clock::now();
   for (int call = 0; call < 20; ++call) waitForAnyInput();
   double held = msSince(start);
-  gui_test::runCommand("xdotool keyup x");
-  gui_test::pumpUntil([] { return false; }, 100);
+  testing::runCommand("xdotool keyup x");
+  testing::pumpUntil([] { return false; }, 100);
 
   int device = platform::attachVirtualJoystick("Pad", 2, 4, 1);
   require(device >= 0, "virtual joystick");
@@ -123,7 +125,7 @@ void anyInput() {
 }
 
 TEST(WaitsGui, WaitForAnyInputReturnsAtOnceOnInput) {
-  EXPECT_EXIT(gui_test::runGame("Waits", anyInput), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", anyInput), ::testing::ExitedWithCode(0), "");
 }
 
 void textEntry() {
@@ -168,7 +170,7 @@ void cursorBlinks() {
   static bool textShown = false;
   static bool cursorOn = false;
   static bool cursorOff = false;
-  uint64_t window = gui_test::mainWindowId();
+  uint64_t window = testing::mainWindowId();
   std::thread watcher([window] {
     Display* display = XOpenDisplay(nullptr);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
@@ -184,7 +186,7 @@ void cursorBlinks() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (display != nullptr) XCloseDisplay(display);
-    gui_test::runCommand("xdotool key Return");
+    testing::runCommand("xdotool key Return");
   });
   inputText(text, 40.9, 30.6);
   watcher.join();
@@ -193,11 +195,11 @@ void cursorBlinks() {
 }
 
 TEST(WaitsGui, TextEntryShowsItsTextAndABlinkingCursor) {
-  EXPECT_EXIT(gui_test::runGame("Waits", cursorBlinks), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", cursorBlinks), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WaitsGui, TextEntryEditsInPlaceUntilEnter) {
-  EXPECT_EXIT(gui_test::runGame("Waits", textEntry), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Waits", textEntry), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -14,14 +14,16 @@
 #include "frame/frame_presentation.h"
 #include "frame/program_stop.h"
 #include "frame/window_procedure.h"
-#include "gui_support.h"
 #include "platform/window.h"
 #include "renderer/window_placements.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
+#include "support/x11_client.h"
 
 namespace kestrum {
 namespace {
 
-using gui_test::require;
+using testing::require;
 
 std::string caption() { return platform::windowText(engine.windowHandle); }
 
@@ -31,18 +33,18 @@ double msSince(std::chrono::steady_clock::time_point start) {
 }
 
 void focusAwayAndBack() {
-  uint64_t main = gui_test::mainWindowId();
-  gui_test::focusWindow(main);
-  require(gui_test::pumpUntil([] { return engine.paused == 0; }, 2000), "focused at start");
+  uint64_t main = testing::mainWindowId();
+  testing::focusWindow(main);
+  require(testing::pumpUntil([] { return engine.paused == 0; }, 2000), "focused at start");
   require(caption() == "Walker", "plain caption: " + caption());
 
-  gui_test::focusWindow(gui_test::createOtherClientWindow());
-  require(gui_test::pumpUntil([] { return engine.paused == 1; }, 2000), "paused on focus loss");
+  testing::focusWindow(testing::createOtherClientWindow());
+  require(testing::pumpUntil([] { return engine.paused == 1; }, 2000), "paused on focus loss");
   require(caption() == "Walker <pause>", "pause caption: " + caption());
 
   // The focus comes back half a second later, from outside; presentFrame holds until then.
-  gui_test::runCommand("(sleep 0.5; xdotool windowfocus --sync " + std::to_string(main) +
-                       ") >/dev/null 2>&1 &");
+  testing::runCommand("(sleep 0.5; xdotool windowfocus --sync " + std::to_string(main) +
+                      ") >/dev/null 2>&1 &");
   auto start = std::chrono::steady_clock::now();
   presentFrame();
   double held = msSince(start);
@@ -51,31 +53,31 @@ void focusAwayAndBack() {
 }
 
 TEST(PauseGui, FocusLossPausesAndFocusBackResumes) {
-  EXPECT_EXIT(gui_test::runGame("Walker", focusAwayAndBack), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Walker", focusAwayAndBack), ::testing::ExitedWithCode(0), "");
 }
 
 void debugRunIgnoresFocus() {
   engine.debugMode = 1;
-  gui_test::focusWindow(gui_test::mainWindowId());
-  gui_test::pumpUntil([] { return false; }, 200);
-  gui_test::focusWindow(gui_test::createOtherClientWindow());
-  gui_test::pumpUntil([] { return false; }, 300);
+  testing::focusWindow(testing::mainWindowId());
+  testing::pumpUntil([] { return false; }, 200);
+  testing::focusWindow(testing::createOtherClientWindow());
+  testing::pumpUntil([] { return false; }, 300);
   require(engine.paused == 0, "a debug run never pauses");
   require(caption() == "Walker", "caption unchanged: " + caption());
   presentFrame();  // a pause would hold here for good
 }
 
 TEST(PauseGui, DebugRunNeverPauses) {
-  EXPECT_EXIT(gui_test::runGame("Walker", debugRunIgnoresFocus), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Walker", debugRunIgnoresFocus), ::testing::ExitedWithCode(0), "");
 }
 
 // Closing ends the process from inside the event dispatch of presentFrame: the loop below
 // never finishes, and the debug run's report shows the stop ran its clean-up.
 class CloseGui : public ::testing::Test {
  protected:
-  void SetUp() override { std::remove(gui_test::errorLogPath().c_str()); }
+  void SetUp() override { std::remove(testing::errorLogPath().c_str()); }
   static std::string reportLines() {
-    std::string log = gui_test::readFile(gui_test::errorLogPath());
+    std::string log = testing::readBytes(testing::errorLogPath());
     size_t at = log.find("-End On Line");
     return at == std::string::npos ? log : log.substr(at);
   }
@@ -83,10 +85,10 @@ class CloseGui : public ::testing::Test {
 
 TEST_F(CloseGui, DeleteWindowMessageEndsWithZero) {
   auto run = [] {
-    gui_test::runGame("Walker", [] {
+    testing::runGame("Walker", [] {
       engine.debugMode = 1;
       reportLine(2, 40);
-      gui_test::sendDeleteWindow(gui_test::mainWindowId());
+      testing::sendDeleteWindow(testing::mainWindowId());
       for (int frame = 0; frame < 600; ++frame) presentFrame();
       require(false, "still running after the close message");
     });
@@ -97,7 +99,7 @@ TEST_F(CloseGui, DeleteWindowMessageEndsWithZero) {
 
 TEST_F(CloseGui, SigtermEndsWithZero) {
   auto run = [] {
-    gui_test::runGame("Walker", [] {
+    testing::runGame("Walker", [] {
       engine.debugMode = 1;
       reportLine(1, 5);
       std::raise(SIGTERM);
@@ -111,7 +113,7 @@ TEST_F(CloseGui, SigtermEndsWithZero) {
 
 TEST_F(CloseGui, RuntimeErrorInAGameEndsWithItsCode) {
   auto run = [] {
-    gui_test::runGame("Walker", [] {
+    testing::runGame("Walker", [] {
       engine.debugMode = 1;
       reportLine(3, 12);
       failWithError(9);
@@ -142,7 +144,7 @@ void placementsAndDialog() {
 }
 
 TEST(PlacementGui, TableRecordsAndRestoresOwnWindows) {
-  EXPECT_EXIT(gui_test::runGame("Walker", placementsAndDialog), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(testing::runGame("Walker", placementsAndDialog), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,15 +12,9 @@
 
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/image_files.h"
+#include "support/whole_files.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct GameRun {
   int status = -1;
@@ -50,8 +44,8 @@ GameRun runQuendalore(const std::string& seed) {
   GameRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.debugText = readFile(debug);
-  run.errorLog = readFile(dir + "/ErrorLog.txt");
+  run.debugText = kestrum::testing::readBytes(debug);
+  run.errorLog = kestrum::testing::readBytes(dir + "/ErrorLog.txt");
   EXPECT_TRUE(kestrum::readPng(run.picture, picture.c_str(), kestrum::kNoKeyColour))
       << "no picture at " << picture;
   std::system(("rm -rf '" + dir + "'").c_str());

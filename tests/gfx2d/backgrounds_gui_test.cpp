@@ -10,20 +10,15 @@
 #include "gfx2d/backgrounds.h"
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/primitives.h"
-#include "gfx2d_gui_support.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/pictures.h"
 
 namespace kestrum {
 namespace {
 
-using gfx2d_test::filledPicture;
-using gfx2d_test::hex;
-using gfx2d_test::Picture;
-using gfx2d_test::pixelAt;
-using gfx2d_test::require;
-using gfx2d_test::runGame;
-using gfx2d_test::scratchPath;
+using namespace kestrum::testing;
 
 constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kGreen = 0x00FF00;
@@ -54,7 +49,7 @@ Picture quadrants() {
 
 void tiledPictures() {
   OpenGLVarizevu& renderer = *engine.renderer;
-  gfx2d_test::writeBmp(scratchPath("quadrants.bmp"), quadrants());
+  testing::writeBmp(scratchPath("quadrants.bmp"), quadrants());
   require(loadPicture("quadrants.bmp") == 1.0, "picture loads");
   const BackgroundImage& background = renderer.backgrounds[0];
   require(background.columns == 2 && background.rows == 2, "2 x 2 tiles");
@@ -70,10 +65,10 @@ void tiledPictures() {
   expectPixel(0, 0, kRed, "drawn at once");
   presentFrame();
   for (const Spot& spot : spots) expectPixel(spot.x, spot.y, spot.colour, "next frame");
-  gfx2d_test::saveBackBuffer("background.png");
+  testing::saveBackBuffer("background.png");
 
   // A small picture: one tile, transparent (black) beyond the picture.
-  gfx2d_test::writeBmp(scratchPath("small.bmp"), filledPicture(100, 100, kGreen));
+  testing::writeBmp(scratchPath("small.bmp"), filledPicture(100, 100, kGreen));
   require(loadPicture("small.bmp") == 1.0, "small picture");
   require(background.columns == 1 && background.rows == 1, "one tile");
   presentFrame();
@@ -95,16 +90,16 @@ void tiledPictures() {
   require(background.columns == 0 && pixelAt(15, 15) == 0, "no background, screen cleared");
 
   // Wider than 64 tiles of 512: refused instead of written past the tile record.
-  gfx2d_test::writeBmp(scratchPath("too_wide.bmp"), filledPicture(64 * 512 + 1, 1, kGreen));
+  testing::writeBmp(scratchPath("too_wide.bmp"), filledPicture(64 * 512 + 1, 1, kGreen));
   require(loadPicture("too_wide.bmp") == 0.0, "a picture of 65 tiles is refused");
 }
 
 TEST(BackgroundsGui, TiledPicturesGrabAndClear) {
-  EXPECT_EXIT(runGame(tiledPictures), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", tiledPictures), ::testing::ExitedWithCode(0), "");
 }
 
 void fadeIn() {
-  gfx2d_test::writeBmp(scratchPath("green.bmp"), filledPicture(64, 64, kGreen));
+  testing::writeBmp(scratchPath("green.bmp"), filledPicture(64, 64, kGreen));
   drawRect(0, 0, 99, 99, kBlue);
   double start = currentTimeMs();
   require(fadeInBackgroundImage(BasicString(scratchPath("green.bmp").c_str())) == 1.0,
@@ -125,7 +120,9 @@ void fadeIn() {
   require(engine.renderer->backgrounds[0].columns == 1, "and the background stays");
 }
 
-TEST(BackgroundsGui, FadeIn) { EXPECT_EXIT(runGame(fadeIn), ::testing::ExitedWithCode(0), ""); }
+TEST(BackgroundsGui, FadeIn) {
+  EXPECT_EXIT(runGame("2D", fadeIn), ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace kestrum

@@ -8,20 +8,15 @@
 #include "gfx2d/bitmap_font.h"
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/primitives.h"
-#include "gfx2d_gui_support.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/pictures.h"
 
 namespace kestrum {
 namespace {
 
-using gfx2d_test::filledPicture;
-using gfx2d_test::hex;
-using gfx2d_test::Picture;
-using gfx2d_test::pixelAt;
-using gfx2d_test::require;
-using gfx2d_test::runGame;
-using gfx2d_test::scratchPath;
+using namespace kestrum::testing;
 
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRed = 0x0000FF;
@@ -83,11 +78,11 @@ void builtInFont() {
   require(engine.currentFont == 15, "setFont(20) selects 15");
   setFont(-3);
   require(engine.currentFont == 0, "setFont(-3) selects 0");
-  gfx2d_test::saveBackBuffer("font.png");
+  testing::saveBackBuffer("font.png");
 }
 
 TEST(BitmapFontGui, BuiltInFont) {
-  EXPECT_EXIT(runGame(builtInFont), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", builtInFont), ::testing::ExitedWithCode(0), "");
 }
 
 void fontFiles() {
@@ -100,7 +95,7 @@ void fontFiles() {
       wide.set(32 + x, 64 + y, 0x010101);  // code 66: column 2, row 4
     }
   }
-  gfx2d_test::writeBmp(scratchPath("wide_font.bmp"), wide);
+  testing::writeBmp(scratchPath("wide_font.bmp"), wide);
   require(loadFont(BasicString(scratchPath("wide_font.bmp").c_str()), 1) == 1.0, "wide font");
   double width = 0;
   double height = 0;
@@ -120,7 +115,7 @@ void fontFiles() {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) tall.set(64 + x, 192 + y, kWhite);  // code 200
   }
-  gfx2d_test::writeBmp(scratchPath("tall_font.bmp"), tall);
+  testing::writeBmp(scratchPath("tall_font.bmp"), tall);
   require(loadFont(BasicString(scratchPath("tall_font.bmp").c_str()), 2) == 1.0, "tall font");
   getFontSize(width, height);
   require(width == 8 && height == 16, "tall font cells 8 x 16");
@@ -129,11 +124,11 @@ void fontFiles() {
   expectPixel(308, 0, kWhite, "code 200 top-left");
   expectPixel(315, 15, kWhite, "code 200 bottom-right");
   expectPixel(316, 15, 0, "code 200 is one cell wide");
-  gfx2d_test::saveBackBuffer("font_files.png");
+  testing::saveBackBuffer("font_files.png");
 }
 
 TEST(BitmapFontGui, FontFilesOfBothLayouts) {
-  EXPECT_EXIT(runGame(fontFiles), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", fontFiles), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "gfx2d_gui_support.h"
 #include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/pictures.h"
 
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
@@ -18,8 +19,7 @@
 namespace kestrum {
 namespace {
 
-using gfx2d_test::require;
-using gfx2d_test::runGame;
+using namespace kestrum::testing;
 
 // Lit pixels of what the window shows, in rows top .. bottom and columns left .. right, read
 // from the X server: the picture that the last presentation put on the screen.
@@ -60,7 +60,7 @@ void loadingScreen() {
 }
 
 TEST(LoadingScreenGui, CentredInTheBuiltInFont) {
-  EXPECT_EXIT(runGame(loadingScreen), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", loadingScreen), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -10,18 +10,15 @@
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_slots.h"
-#include "gfx2d_gui_support.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/pictures.h"
 
 namespace kestrum {
 namespace {
 
-using gfx2d_test::hex;
-using gfx2d_test::pixelAt;
-using gfx2d_test::require;
-using gfx2d_test::runGame;
-using gfx2d_test::scratchPath;
+using namespace kestrum::testing;
 
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRed = 0x0000FF;
@@ -74,18 +71,18 @@ void shapes() {
   require(getPixel(-5, 4000) == 0.0, "outside the screen reads 0");
 
   // Primitives leave texturing as it was: a sprite drawn after them is textured.
-  gfx2d_test::Picture block = gfx2d_test::filledPicture(4, 4, kBlue);
-  gfx2d_test::writeBmp(scratchPath("block.bmp"), block);
+  testing::Picture block = testing::filledPicture(4, 4, kBlue);
+  testing::writeBmp(scratchPath("block.bmp"), block);
   require(loadSprite(BasicString(scratchPath("block.bmp").c_str()), 1) == 1.0, "sprite");
   drawSprite(1, 300, 10);
   drawRect(300, 20, 303, 23, kRed);
   drawSprite(1, 310, 10);
   expectPixel(311, 11, kBlue, "sprite after a rectangle");
-  gfx2d_test::saveBackBuffer("shapes.png");
+  testing::saveBackBuffer("shapes.png");
 }
 
 TEST(PrimitivesGui, PixelsCoveredByShapes) {
-  EXPECT_EXIT(runGame(shapes), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", shapes), ::testing::ExitedWithCode(0), "");
 }
 
 bool near(int32_t colour, int red, int green, int blue) {
@@ -134,7 +131,7 @@ void alphaModes() {
 }
 
 TEST(PrimitivesGui, AlphaModesAndTheKeyColour) {
-  EXPECT_EXIT(runGame(alphaModes), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", alphaModes), ::testing::ExitedWithCode(0), "");
 }
 
 void polygons() {
@@ -156,11 +153,11 @@ void polygons() {
   expectPixel(55, 100, 0, "outside the fan");
 
   // Texel coordinates count from the image's top-left corner.
-  gfx2d_test::Picture halves = gfx2d_test::filledPicture(32, 32, kRed);
+  testing::Picture halves = testing::filledPicture(32, 32, kRed);
   for (int y = 16; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) halves.set(x, y, kBlue);
   }
-  gfx2d_test::writeBmp(scratchPath("halves.bmp"), halves);
+  testing::writeBmp(scratchPath("halves.bmp"), halves);
   require(loadSprite(BasicString(scratchPath("halves.bmp").c_str()), 2) == 1.0, "sprite");
   beginPolygon(2);
   addPolygonVertex(300, 300, 0, 32, kWhite);
@@ -170,11 +167,11 @@ void polygons() {
   endPolygon();
   expectPixel(316, 272, kRed, "textured polygon: top half");
   expectPixel(316, 296, kBlue, "textured polygon: bottom half");
-  gfx2d_test::saveBackBuffer("polygons.png");
+  testing::saveBackBuffer("polygons.png");
 }
 
 TEST(PrimitivesGui, PolygonFansAndTheirBuffer) {
-  EXPECT_EXIT(runGame(polygons), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", polygons), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -10,20 +10,15 @@
 #include "gfx2d/primitives.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_slots.h"
-#include "gfx2d_gui_support.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "support/game_child.h"
+#include "support/pictures.h"
 
 namespace kestrum {
 namespace {
 
-using gfx2d_test::filledPicture;
-using gfx2d_test::hex;
-using gfx2d_test::Picture;
-using gfx2d_test::pixelAt;
-using gfx2d_test::require;
-using gfx2d_test::runGame;
-using gfx2d_test::scratchPath;
+using namespace kestrum::testing;
 
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kRed = 0x0000FF;
@@ -47,9 +42,9 @@ void loadAndPlace() {
   Picture picture = filledPicture(100, 60, kGreen);
   picture.set(0, 0, kKey);
   picture.set(1, 0, kNearKey);
-  gfx2d_test::writeBmp(scratchPath("keyed.bmp"), picture);
-  gfx2d_test::writePng(scratchPath("keyed_rgb.png"), picture, false);
-  gfx2d_test::writePng(scratchPath("keyed_rgba.png"), picture, true);
+  testing::writeBmp(scratchPath("keyed.bmp"), picture);
+  testing::writePng(scratchPath("keyed_rgb.png"), picture, false);
+  testing::writePng(scratchPath("keyed_rgba.png"), picture, true);
 
   require(load("keyed.bmp", 1) == 1.0, "BMP loads");
   double width = 0;
@@ -75,16 +70,16 @@ void loadAndPlace() {
   expectPixel(0, 100, 0, "key colour is transparent in an RGB PNG");
   expectPixel(1, 100, static_cast<int32_t>(kNearKey), "RGB PNG keeps the near colour");
   expectPixel(0, 200, static_cast<int32_t>(kKey), "an RGBA PNG's own alpha decides");
-  gfx2d_test::saveBackBuffer("sprites.png");
+  testing::saveBackBuffer("sprites.png");
 }
 
 TEST(SpriteSlotsGui, LoadingKeyColoursAndPlacement) {
-  EXPECT_EXIT(runGame(loadAndPlace), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", loadAndPlace), ::testing::ExitedWithCode(0), "");
 }
 
 void drawingForms() {
   OpenGLVarizevu& renderer = *engine.renderer;
-  gfx2d_test::writeBmp(scratchPath("white.bmp"), filledPicture(32, 32, kWhite));
+  testing::writeBmp(scratchPath("white.bmp"), filledPicture(32, 32, kWhite));
   require(load("white.bmp", 1) == 1.0, "white sprite");
   drawSpriteZoomed(1, 100, 100, 2, 2);
   expectPixel(84, 84, static_cast<int32_t>(kWhite), "zoomed top-left");
@@ -104,7 +99,7 @@ void drawingForms() {
   for (int y = 0; y < 32; ++y) {
     for (int x = 16; x < 32; ++x) halves.set(x, y, kBlue);
   }
-  gfx2d_test::writeBmp(scratchPath("halves.bmp"), halves);
+  testing::writeBmp(scratchPath("halves.bmp"), halves);
   require(load("halves.bmp", 2) == 1.0, "halves sprite");
   drawSpriteRotated(2, 600, 100, 90);
   expectPixel(616, 104, static_cast<int32_t>(kBlue), "rotated: right half on top");
@@ -126,7 +121,7 @@ void drawingForms() {
   expectPixel(100, 183, 0, "above the billboard");
 
   // The mipmapped texture of a 64 x 16 sprite has every level down to 1 x 1.
-  gfx2d_test::writeBmp(scratchPath("wide.bmp"), filledPicture(64, 16, kGreen));
+  testing::writeBmp(scratchPath("wide.bmp"), filledPicture(64, 16, kGreen));
   require(load("wide.bmp", 3) == 1.0, "wide sprite");
   glBindTexture(GL_TEXTURE_2D, renderer.textureNames[3][1]);
   const int expected[][2] = {{64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}};
@@ -142,11 +137,11 @@ void drawingForms() {
   GLint parameter = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &parameter);
   require(parameter == GL_LINEAR_MIPMAP_LINEAR, "trilinear minification");
-  gfx2d_test::saveBackBuffer("forms.png");
+  testing::saveBackBuffer("forms.png");
 }
 
 TEST(SpriteSlotsGui, DrawingFormsAndMipmapChain) {
-  EXPECT_EXIT(runGame(drawingForms), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", drawingForms), ::testing::ExitedWithCode(0), "");
 }
 
 void grabCollideSave() {
@@ -165,7 +160,7 @@ void grabCollideSave() {
   grabSprite(7, 0, 0, 0, 10);
   require(renderer.textureWidths[7] == -1, "an empty area grabs nothing");
 
-  gfx2d_test::writeBmp(scratchPath("block.bmp"), filledPicture(10, 10, kGreen));
+  testing::writeBmp(scratchPath("block.bmp"), filledPicture(10, 10, kGreen));
   require(load("block.bmp", 10) == 1.0 && load("block.bmp", 11) == 1.0, "blocks");
   struct Case {
     const char* what;
@@ -174,11 +169,11 @@ void grabCollideSave() {
   };
   // Slot 12: alpha 128 everywhere. Slot 13: only its top row opaque. Slot 14: one pixel.
   Picture half = filledPicture(10, 10, kGreen, 128);
-  gfx2d_test::writePng(scratchPath("half.png"), half, true);
+  testing::writePng(scratchPath("half.png"), half, true);
   Picture topRow = filledPicture(10, 10, kGreen, 0);
   for (int x = 0; x < 10; ++x) topRow.set(x, 0, kGreen, 255);
-  gfx2d_test::writePng(scratchPath("top_row.png"), topRow, true);
-  gfx2d_test::writeBmp(scratchPath("dot.bmp"), filledPicture(1, 1, kGreen));
+  testing::writePng(scratchPath("top_row.png"), topRow, true);
+  testing::writeBmp(scratchPath("dot.bmp"), filledPicture(1, 1, kGreen));
   require(
       load("half.png", 12) == 1.0 && load("top_row.png", 13) == 1.0 && load("dot.bmp", 14) == 1.0,
       "collision fixtures");
@@ -199,7 +194,7 @@ void grabCollideSave() {
   }
   // A grab into a slot replaces the mask of what the slot held before: a transparent picture
   // first, then an opaque grab into its texture of the same size.
-  gfx2d_test::writePng(scratchPath("clear.png"), filledPicture(32, 32, kGreen, 0), true);
+  testing::writePng(scratchPath("clear.png"), filledPicture(32, 32, kGreen, 0), true);
   require(load("clear.png", 8) == 1.0, "transparent sprite");
   require(spriteCollision(14, 0, 0, 8, 0, 0) == 0.0, "nothing to hit in a transparent sprite");
   grabSprite(8, 0, 0, 10, 10);
@@ -217,7 +212,7 @@ void grabCollideSave() {
 }
 
 TEST(SpriteSlotsGui, GrabCollisionAndSave) {
-  EXPECT_EXIT(runGame(grabCollideSave), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", grabCollideSave), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -17,15 +17,18 @@
 #include "input_gui_support.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
+#include "support/x11_client.h"
 
 namespace kestrum {
 namespace {
 
 using input_test::presentInputFrame;
-using input_test::pumpFor;
-using input_test::pumpUntil;
-using input_test::require;
-using input_test::xdotool;
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::require;
+using testing::xdotool;
 
 std::string windowId() { return std::to_string(platform::nativeWindowId(engine.windowHandle)); }
 
@@ -142,12 +145,7 @@ TEST(FrameInputGui, EscapeEndsAtPresentFrame) {
 // The debug run's report names the line the game was on when it ended, which tells an end by
 // the right keys from an end too early.
 std::string endReport() {
-  std::string log = [] {
-    std::ifstream in(platform::errorLogPath(), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }();
+  std::string log = testing::readBytes(testing::errorLogPath());
   size_t at = log.find("-End On Line");
   return at == std::string::npos ? log : log.substr(at);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/error_log.h"
 #include "platform/input_devices.h"
+#include "support/temporary_folder.h"
 
 namespace kestrum {
 namespace {
@@ -74,34 +75,9 @@ TEST(ForceEffect, ClampsAndScales) {
 }
 
 // The error log goes to a folder of this test's own.
-class StartWithoutWindow : public ::testing::Test {
+class StartWithoutWindow : public testing::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    folder =
-        std::filesystem::temp_directory_path() / ("kestrum_input_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const char* old = std::getenv("TMPDIR");
-    previous = old != nullptr ? old : "";
-    hadPrevious = old != nullptr;
-    ::setenv("TMPDIR", folder.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadPrevious) {
-      ::setenv("TMPDIR", previous.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::filesystem::remove_all(folder);
-  }
-  std::string log() const {
-    std::ifstream in(platform::errorLogPath(), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  std::filesystem::path folder;
-  std::string previous;
-  bool hadPrevious = false;
+  std::string log() const { return errorLog(); }
 };
 
 TEST_F(StartWithoutWindow, KeyboardAndCapturedMouseFailLoggedAndInputGoesOn) {

@@ -1,32 +1,25 @@
 // The renderer on a real GL context under Xvfb: the viewport and default state GL ends up
-// with, the extension entry points, and the display-mode switches with the failure path.
+// with, the extension entry points, the display-mode switches with the failure path, and the
+// state guard around foreign drawing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
-#include "frame/program_entry.h"
-#include "gfx2d_gui_support.h"
-#include "platform/error_log.h"
 #include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
+#include "renderer/texture_binding.h"
+#include "support/game_child.h"
+#include "support/whole_files.h"
 
 namespace kestrum {
 namespace {
 
-void require(bool ok, const std::string& what) {
-  if (ok) return;
-  std::fprintf(stderr, "CHECK FAILED: %s\n", what.c_str());
-  std::_Exit(97);
-}
-
-using gfx2d_test::runGame;
+using namespace kestrum::testing;
 
 std::string glViewportText() {
   GLint box[4] = {};
@@ -67,7 +60,7 @@ void checkViewportAndState() {
 }
 
 TEST(RendererGui, ViewportDefaultStateAndEntryPoints) {
-  EXPECT_EXIT(runGame(checkViewportAndState), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runGame("2D", checkViewportAndState), ::testing::ExitedWithCode(0), "");
 }
 
 void switchModes() {
@@ -86,16 +79,69 @@ void switchModes() {
   int clientHeight = 0;
   platform::clientSize(engine.windowHandle, &clientWidth, &clientHeight);
   require(clientWidth == 800 && clientHeight == 600, "window of the new size");
-  std::ifstream log(platform::errorLogPath(), std::ios::binary);
-  std::stringstream all;
-  all << log.rdbuf();
-  require(all.str().find("No Fullscreen Mode available\r\n") != std::string::npos,
-          "log line: " + all.str());
+  std::string log = readBytes(errorLogPath());
+  require(log.find("No Fullscreen Mode available\r\n") != std::string::npos, "log line: " + log);
 }
 
 TEST(RendererGui, FullScreenAndItsFailurePath) {
   // The exclamation beep is a bell character on standard error.
-  EXPECT_EXIT(runGame(switchModes), ::testing::ExitedWithCode(0), "\a");
+  EXPECT_EXIT(runGame("2D", switchModes), ::testing::ExitedWithCode(0), "\a");
+}
+
+GLint boundTexture() {
+  GLint name = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+  return name;
+}
+
+void guardForeignDrawing() {
+  OpenGLVarizevu& renderer = *engine.renderer;
+  const GLExtensionFunctions& gl = renderer.gl;
+  GLuint fontTexture = renderer.textureNames[kFirstFontSlot][0];
+  require(fontTexture != 0, "the built-in font has a texture");
+  bindSlot(renderer, kFirstFontSlot, -1, false);
+  GLfloat projectionBefore[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
+  {
+    // What a movie player or a special pass may leave behind.
+    GLStateGuard guard(renderer);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(0.5f, 0.25f, 0.125f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(0.5f, 0.5f, 0.0f);
+    gl.activeTexture(GL_TEXTURE1_ARB);
+  }
+  require(!glIsEnabled(GL_BLEND) && !glIsEnabled(GL_DEPTH_TEST), "capabilities restored");
+  require(glIsEnabled(GL_ALPHA_TEST) && glIsEnabled(GL_TEXTURE_2D), "texturing restored");
+  GLint unit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+  require(unit == GL_TEXTURE0_ARB, "unit 0 active again");
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  require(mode == GL_MODELVIEW, "model-view matrix mode again");
+  GLfloat projectionAfter[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
+  require(std::equal(projectionBefore, projectionBefore + 16, projectionAfter),
+          "projection restored");
+  GLfloat textureMatrix[16];
+  glMatrixMode(GL_TEXTURE);
+  glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix);
+  glMatrixMode(GL_MODELVIEW);
+  require(textureMatrix[12] == 0.0f, "texture matrix restored");
+  // The cache was forgotten: binding the same slot again reaches GL.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  bindSlot(renderer, kFirstFontSlot, -1, false);
+  require(boundTexture() == static_cast<GLint>(fontTexture), "the binding is sent again");
+}
+
+TEST(RendererGui, StateGuardRestoresWhatForeignDrawingChanges) {
+  EXPECT_EXIT(runGame("2D", guardForeignDrawing), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "renderer/opengl_varizevu.h"
 #include "frame/frame_commands.h"
 #include "renderer/renderer_commands.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -113,24 +114,12 @@ TEST(OpenGLVarizevu, FrameRateSetsTheInterval) {
   }
 }
 
-TEST(OpenGLVarizevu, ErrorLogLinesEndInCrLfAndNullReadsNull) {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kestrum-log-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const char* previous = std::getenv("TMPDIR");
-  std::string saved = previous != nullptr ? previous : "";
-  setenv("TMPDIR", folder.c_str(), 1);
+using ErrorLogTest = testing::TemporaryFolderTest;
+
+TEST_F(ErrorLogTest, LinesEndInCrLfAndNullReadsNull) {
   writeErrorLog("OpenGL Hardware Support");
   writeErrorLog(nullptr);
-  std::ifstream in(folder / "ErrorLog.txt", std::ios::binary);
-  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(log, "OpenGL Hardware Support\r\nnull\r\n");
-  if (previous != nullptr) {
-    setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
-  std::filesystem::remove_all(folder);
+  EXPECT_EQ(errorLog(), "OpenGL Hardware Support\r\nnull\r\n");
 }
 
 TEST(OpenGLVarizevu, CommandsWithoutARendererDoNothing) {

@@ -1,0 +1,14 @@
+// Whole files in tests: a fixture written in one call, a result read in one call.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kestrum::testing {
+
+// Creates or replaces path with exactly bytes.
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+// The whole file, or empty when it cannot be read.
+std::string readBytes(const std::filesystem::path& path);
+
+}  // namespace kestrum::testing
