@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "files/media_resolver.h"
 #include "gfx2d/gfx2d_commands.h"
+#include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_slots.h"
 #include "platform/gl.h"
 #include "renderer/opengl_varizevu.h"
@@ -115,8 +116,8 @@ void drawTextAt(OpenGLVarizevu& renderer, int font, const char* text, double x, 
   float du = static_cast<float>(w) / static_cast<float>(renderer.textureWidths[slot]) / 16.0f;
   float dv = static_cast<float>(h) / static_cast<float>(renderer.textureHeights[slot]) /
              static_cast<float>(cells.rows);
-  float left = static_cast<float>(std::ceil(x));
-  float top = -static_cast<float>(std::ceil(y));
+  float left = ceilToPixel(x);
+  float top = -ceilToPixel(y);
   float bottom = top - static_cast<float>(cells.height);
   float depth = static_cast<float>(z);
   glBegin(GL_QUADS);

@@ -36,8 +36,8 @@ void drawSlotAt(OpenGLVarizevu& renderer, int slot, double x, double y) {
   bindSlot(renderer, slot, -1, false);
   float w = static_cast<float>(renderer.imageWidths[slot]);
   float h = static_cast<float>(renderer.imageHeights[slot]);
-  float left = static_cast<float>(std::ceil(x));
-  float top = -static_cast<float>(std::ceil(y));
+  float left = ceilToPixel(x);
+  float top = -ceilToPixel(y);
   texturedQuad(left, top - h, left + w, top, w / static_cast<float>(renderer.textureWidths[slot]),
                h / static_cast<float>(renderer.textureHeights[slot]));
 }
@@ -45,10 +45,10 @@ void drawSlotAt(OpenGLVarizevu& renderer, int slot, double x, double y) {
 void drawSlotStretched(OpenGLVarizevu& renderer, int slot, double x, double y, double width,
                        double height) {
   bindSlot(renderer, slot, -1, false);
-  float left = static_cast<float>(std::ceil(x));
-  float top = -static_cast<float>(std::ceil(y));
-  float w = static_cast<float>(std::ceil(width));
-  float h = static_cast<float>(std::ceil(height));
+  float left = ceilToPixel(x);
+  float top = -ceilToPixel(y);
+  float w = ceilToPixel(width);
+  float h = ceilToPixel(height);
   texturedQuad(left, top - h, left + w, top,
                static_cast<float>(renderer.imageWidths[slot]) /
                    static_cast<float>(renderer.textureWidths[slot]),
@@ -64,7 +64,8 @@ void drawSlotTransformed(OpenGLVarizevu& renderer, int slot, double x, double y,
   float a = static_cast<float>(zoom * w / 2.0);
   float b = static_cast<float>(zoom * h / 2.0);
   glPushMatrix();
-  glTranslatef(static_cast<float>(x + (w >> 1)), static_cast<float>(-y - (h >> 1)), 0.0f);
+  glTranslatef(static_cast<float>(x) + static_cast<float>(w >> 1),
+               -static_cast<float>(y) - static_cast<float>(h >> 1), 0.0f);
   glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
   texturedQuad(-a, -b, a, b,
                static_cast<float>(w) / static_cast<float>(renderer.textureWidths[slot]),

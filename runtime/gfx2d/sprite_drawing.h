@@ -3,9 +3,15 @@
 // Needs: the renderer's slot tables and binding.
 #pragma once
 
+#include <cmath>
+
 namespace kestrum {
 
 class OpenGLVarizevu;
+
+// A position or size from the game as the pixel it lands on: the double becomes a 32-bit float
+// first and is then rounded up, so 30.000000000000004 (what decimal steps produce) is 30.
+inline float ceilToPixel(double value) { return std::ceil(static_cast<float>(value)); }
 
 void drawSlotAt(OpenGLVarizevu& renderer, int slot, double x, double y);
 void drawSlotStretched(OpenGLVarizevu& renderer, int slot, double x, double y, double width,

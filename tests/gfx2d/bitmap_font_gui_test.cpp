@@ -65,6 +65,10 @@ void builtInFont() {
   drawText(BasicString("!"), 10.5, 40);
   expectPixel(14, 42, kWhite, "x = 10.5 starts at column 11");
   expectPixel(13, 42, 0, "not at column 10");
+  // The position becomes a float before it is rounded up: 30.000000000000004 is column 30.
+  drawText(BasicString("!"), 30.000000000000004, 60.00000000000001);
+  expectPixel(33, 62, kWhite, "a float's 30, not 31");
+  expectPixel(34, 62, 0, "not at column 31");
 
   drawText(BasicString("\xC8"), 100, 0);
   drawText(BasicString("H"), 120, 0);

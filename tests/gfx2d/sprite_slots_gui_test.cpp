@@ -140,6 +140,40 @@ void drawingForms() {
   testing::saveBackBuffer("forms.png");
 }
 
+// Positions and sizes become 32-bit floats before they are rounded up: what ordinary decimal
+// steps produce (30.000000000000004) lands on 30, as a float says, not on 31.
+void positionsRoundAsFloats() {
+  testing::writeBmp(scratchPath("white.bmp"), filledPicture(4, 4, kWhite));
+  require(load("white.bmp", 1) == 1.0, "white sprite");
+  const double nearly30 = 30.000000000000004;
+  const double nearly50 = 50.00000000000001;
+  struct Case {
+    const char* form;
+    void (*draw)(double x, double y);
+    int right;  // the last column drawn
+  };
+  const Case cases[] = {
+      {"plain", [](double x, double y) { drawSprite(1, x, y); }, 33},
+      {"stretched", [](double x, double y) { drawSpriteStretched(1, x, y, 6.000000000000001, 4); },
+       35},
+      {"zoomed", [](double x, double y) { drawSpriteZoomed(1, x, y, 1, 1); }, 33},
+  };
+  for (const Case& c : cases) {
+    clearScreen();
+    c.draw(nearly30, nearly50);
+    std::string form = c.form;
+    expectPixel(30, 50, static_cast<int32_t>(kWhite), form + ": top-left at (30, 50)");
+    expectPixel(29, 50, 0, form + ": nothing left of it");
+    expectPixel(30, 49, 0, form + ": nothing above it");
+    expectPixel(c.right, 50, static_cast<int32_t>(kWhite), form + ": last column");
+    expectPixel(c.right + 1, 50, 0, form + ": nothing right of it");
+  }
+}
+
+TEST(SpriteSlotsGui, PositionsRoundAsFloats) {
+  EXPECT_EXIT(runGame("2D", positionsRoundAsFloats), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SpriteSlotsGui, DrawingFormsAndMipmapChain) {
   EXPECT_EXIT(runGame("2D", drawingForms), ::testing::ExitedWithCode(0), "");
 }
