@@ -124,6 +124,8 @@ bool loadWav(SoundSlot& slot) {
   if (block == nullptr) return false;
   {
     SoundLock lock(*slot.system);
+    // No voice may go on playing the old samples at its old position.
+    for (Voice& voice : slot.channels) slot.system->mixer.stop(voice);
     std::swap(slot.sample, block);
     for (Voice& voice : slot.channels) voice.block = slot.sample.get();
   }

@@ -160,6 +160,21 @@ TEST_F(SoundSystemTest, ReloadingReleasesTheOldSoundFirst) {
   EXPECT_EQ(playSound(slot, 0, 100, false), -1);
 }
 
+TEST_F(SoundSystemTest, ReadingAShorterFileIntoAPlayingSlotStopsItsChannels) {
+  std::string longer = writeSound("longer.wav", std::vector<int16_t>(1000, 5));
+  std::string shorter = writeSound("shorter.wav", {9, 8});
+  SoundSlot slot;
+  ASSERT_EQ(loadSound(slot, sound.system, longer.c_str(), 1), 1);
+  ASSERT_EQ(playSound(slot, 0, 100, false), 0);
+  sound.output->crank(500);  // far past the shorter sound's end
+  slot.fileName = shorter;
+  ASSERT_TRUE(loadWav(slot));
+  EXPECT_FALSE(isChannelPlaying(slot, 0));
+  EXPECT_EQ(leftOf(sound.output->crank(1)), (std::vector<int16_t>{0}));
+  ASSERT_EQ(playSound(slot, 0, 100, false), 0);
+  EXPECT_EQ(leftOf(sound.output->crank(3)), (std::vector<int16_t>{9, 8, 0}));
+}
+
 TEST_F(SoundSystemTest, RefusedFilesLeaveTheSlotEmpty) {
   std::string notWav = (folder / "text.wav").string();
   testing::writeFile(notWav, "RIFF....WAVEnot a sound at all");
