@@ -24,6 +24,9 @@
 // --- Input: keyboard, mouse, joysticks -----------------------------------------------------
 #include "input/input_commands.h"
 
+// --- Sound: the sound slots ----------------------------------------------------------------
+#include "sound/sound_commands.h"
+
 // --- Files: channels, the line-numbered file, whole files, directories, key-value files ----
 #include "files/directory_listing.h"
 #include "files/file_channels.h"

@@ -22,6 +22,7 @@
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
 #include "renderer/renderer_lifecycle.h"
+#include "sound/sound_lifecycle.h"
 
 namespace kestrum {
 
@@ -117,7 +118,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   }
   platform::deleteErrorLog();
   input::create();
-  // The sound system with its 256 slots is created here.
+  sound::create();
   engine.network = createNetwork();
   useNetworkRecord(engine.network);
   if (!renderer::create()) {
@@ -128,7 +129,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   seedRandomNumbers();
   renderer::start();
   input::start();
-  // Sound is started for the window here.
+  sound::start();
   engine.currentFont = 0;
   settleInProgramFolder();
   showLoadingScreen();

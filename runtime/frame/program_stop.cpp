@@ -18,6 +18,7 @@
 #include "platform/error_log.h"
 #include "platform/window.h"
 #include "renderer/renderer_lifecycle.h"
+#include "sound/sound_lifecycle.h"
 
 namespace kestrum {
 
@@ -52,7 +53,7 @@ int exitStatusFor(double code) {
 void releaseSubsystems() {
   renderer::stop();
   input::stop();
-  // The sound slots and the sound system are released here, in that order, once they exist.
+  sound::stop();  // the slots, then the sound system with its device
   if (engine.network != nullptr) {
     // Stops the worker, waits for it and sends each local player's leave message.
     NetworkRecord* network = engine.network;
