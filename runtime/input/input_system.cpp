@@ -65,7 +65,7 @@ uint32_t InputSystem::startInput(platform::Window* targetWindow, void* /*instanc
   started_ = true;
   keyboardDevice = platform::startInputDevices();
   platform::refreshInputEvents();
-  platform::pointerPosition(&mouseX, &mouseY);
+  platform::pointerPosition(window, &mouseX, &mouseY);
   if (!keyboardDevice) {
     platform::appendErrorLog("No DX_KB");
     result = kNoKeyboardDevice;
@@ -112,7 +112,7 @@ int InputSystem::readMouse(MouseReading* record) {
     if (pointerMode == 1) {
       int x = 0;
       int y = 0;
-      platform::pointerPosition(&x, &y);
+      platform::pointerPosition(window, &x, &y);
       motionX = int64_t{x} - mouseX;
       motionY = int64_t{y} - mouseY;
       mouseX = x;
@@ -216,7 +216,8 @@ int InputSystem::translateScanCode(int scanCode) const {
   // What the layout typed for the held key (shift included) wins over its plain character.
   int character = platform::typedCharacter(scanCode);
   if (character == 0) character = platform::unshiftedCharacter(scanCode);
-  if (character >= 128 || (character < 32 && character != 8 && character != 10)) return 0;
+  // Control characters other than backspace and Enter type nothing, Delete's 0x7F included.
+  if (character >= 127 || (character < 32 && character != 8 && character != 10)) return 0;
   return character;
 }
 

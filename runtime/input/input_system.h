@@ -34,16 +34,21 @@ struct MouseReading {
 
 // The result of readJoystick, in the 80-byte layout games expect: axes -32768 .. 32767,
 // points of view in hundredths of degrees (0xFFFFFFFF centred), buttons 0x80 while pressed.
+// A point of view that points nowhere.
+inline constexpr uint32_t kPointOfViewCentred = 0xFFFFFFFFu;
+
+// A fresh record reads as a missing stick: axes and buttons 0, every point of view centred.
 struct JoystickState {
-  int32_t x;
-  int32_t y;
-  int32_t z;
-  int32_t rotationX;
-  int32_t rotationY;
-  int32_t rotationZ;
-  int32_t sliders[2];
-  uint32_t pointOfView[4];
-  uint8_t buttons[32];
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  int32_t rotationX = 0;
+  int32_t rotationY = 0;
+  int32_t rotationZ = 0;
+  int32_t sliders[2] = {};
+  uint32_t pointOfView[4] = {kPointOfViewCentred, kPointOfViewCentred, kPointOfViewCentred,
+                             kPointOfViewCentred};
+  uint8_t buttons[32] = {};
 };
 static_assert(sizeof(JoystickState) == 80, "the joystick record is 80 bytes");
 

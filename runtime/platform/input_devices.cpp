@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/force_effect.h"
 #include "platform/window.h"
 
 namespace kestrum::platform {
@@ -203,9 +204,27 @@ WatchedState watched;
 bool watching = false;
 bool subsystemsStarted = false;
 
+// The SDL calls behind a joystick's one force effect.
+class HapticDevice final : public EffectDevice<SDL_HapticEffect> {
+ public:
+  explicit HapticDevice(SDL_Haptic* haptic) : haptic_(haptic) {}
+  int create(const SDL_HapticEffect& effect) override {
+    return SDL_HapticNewEffect(haptic_, const_cast<SDL_HapticEffect*>(&effect));
+  }
+  bool update(int id, const SDL_HapticEffect& effect) override {
+    return SDL_HapticUpdateEffect(haptic_, id, const_cast<SDL_HapticEffect*>(&effect)) == 0;
+  }
+  bool run(int id) override { return SDL_HapticRunEffect(haptic_, id, 1) == 0; }
+  void destroy(int id) override { SDL_HapticDestroyEffect(haptic_, id); }
+
+ private:
+  SDL_Haptic* haptic_;
+};
+
 struct OpenJoystick {
   SDL_Joystick* joystick = nullptr;
   SDL_Haptic* haptic = nullptr;
+  ForceEffect<SDL_HapticEffect> force;
   SDL_JoystickID id = -1;
   int deviceIndex = -1;  // for the virtual joystick setters
 };
@@ -390,7 +409,11 @@ bool startInputDevices() {
 
 void stopInputDevices() {
   for (int i = 0; i < joystickCount; ++i) {
-    if (joysticks[i].haptic != nullptr) SDL_HapticClose(joysticks[i].haptic);
+    if (joysticks[i].haptic != nullptr) {
+      HapticDevice device(joysticks[i].haptic);
+      joysticks[i].force.release(device);
+      SDL_HapticClose(joysticks[i].haptic);
+    }
     if (joysticks[i].joystick != nullptr) SDL_JoystickClose(joysticks[i].joystick);
     joysticks[i] = OpenJoystick{};
   }
@@ -431,10 +454,33 @@ int typedCharacter(int scanCode) {
   return watched.typed[scanCode];
 }
 
-void pointerPosition(int* x, int* y) {
+void pointerPosition(Window* window, int* x, int* y) {
   *x = 0;
   *y = 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_GetMouseState(x, y);
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL only follows the pointer inside its windows and keeps the last position there, so the
+  // X server is asked where the pointer is relative to the window (its global position minus
+  // the window's). SDL_GetGlobalMouseState is no help: under X11 it answers a stale position.
+  SDL_Window* sdl = windowExists(window) ? sdlWindowOf(window) : nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (sdl != nullptr && SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_X11) {
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, x,
+                      y, &buttons) == True) {
+      return;
+    }
+  }
+#else
+  (void)window;
+#endif
+  SDL_GetMouseState(x, y);
 }
 
 void takeMouseMotion(int* dx, int* dy, int* wheel) {
@@ -508,9 +554,8 @@ bool playConstantForce(int index, const ConstantForce& force) {
   // 10000 is full strength in the runtime's scale, 32767 in SDL's.
   long level = static_cast<long>(std::clamp(force.magnitude, 0, 10000)) * 32767 / 10000;
   effect.constant.level = static_cast<Sint16>(level);
-  int effectId = SDL_HapticNewEffect(haptic, &effect);
-  if (effectId < 0) return false;
-  return SDL_HapticRunEffect(haptic, effectId, 1) == 0;
+  HapticDevice device(haptic);
+  return joysticks[index].force.play(device, effect);
 }
 
 int attachVirtualJoystick(const char* name, int axes, int buttons, int hats) {

@@ -38,8 +38,9 @@ int unshiftedCharacter(int scanCode);
 // modifier as the layout has it), 0 when none.
 int typedCharacter(int scanCode);
 
-// The pointer's position in the window's client pixels.
-void pointerPosition(int* x, int* y);
+// The pointer's position in window's client pixels, wherever the pointer is: left of or above
+// the window it is negative, past its right or bottom edge beyond its size.
+void pointerPosition(Window* window, int* x, int* y);
 // The relative motion and the wheel's sum since the last call (wheel forward positive).
 void takeMouseMotion(int* dx, int* dy, int* wheel);
 // Left, right and middle: down now or a latched click, as for the keys.

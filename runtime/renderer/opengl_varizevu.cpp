@@ -192,11 +192,19 @@ void OpenGLVarizevu::applyViewport(int x, int y, int width, int height) {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glShadeModel(GL_FLAT);
-  static constexpr GLenum kOff[] = {
-      GL_DITHER,         GL_FOG,           GL_LINE_SMOOTH,          GL_POINT_SMOOTH,
-      GL_POLYGON_SMOOTH, GL_STENCIL_TEST,  GL_POLYGON_OFFSET_POINT, GL_COLOR_MATERIAL,
-      GL_TEXTURE_GEN_S,  GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,        GL_TEXTURE_GEN_Q,
-      GL_NORMALIZE,      GL_LIGHTING};
+  // Texture-coordinate generation is left alone: it belongs to the 3D engine's sphere mapping,
+  // which outlives a viewport change.
+  static constexpr GLenum kOff[] = {GL_DITHER,
+                                    GL_FOG,
+                                    GL_LINE_SMOOTH,
+                                    GL_POINT_SMOOTH,
+                                    GL_POLYGON_SMOOTH,
+                                    GL_STENCIL_TEST,
+                                    GL_POLYGON_OFFSET_POINT,
+                                    GL_COLOR_MATERIAL,
+                                    GL_AUTO_NORMAL,
+                                    GL_NORMALIZE,
+                                    GL_LIGHTING};
   for (GLenum capability : kOff) glDisable(capability);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
   glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);

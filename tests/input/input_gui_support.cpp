@@ -20,9 +20,13 @@ void focusThenRun() {
 }  // namespace
 
 void runGame(int directMouse, void (*body)()) {
-  gameBody = body;
   ProgramSettings settings;
   settings.directMouse = directMouse != 0;
+  runGame(settings, body);
+}
+
+void runGame(const ProgramSettings& settings, void (*body)()) {
+  gameBody = body;
   testing::runGame("Input", focusThenRun, settings);
 }
 

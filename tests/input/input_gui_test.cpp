@@ -121,11 +121,14 @@ void typedCharacters() {
     std::string typed = typeHeld(c.keys);
     require(typed == c.typed, std::string(c.keys) + " typed [" + typed + "]");
   }
-  // A key that types nothing leaves the entry silent.
-  xdotool("keydown F5");
-  pumpFor(100);
-  require(readKey().length == 0, "F5 types nothing");
-  xdotool("keyup F5");
+  // Keys that type nothing printable leave the entry silent (Delete's 0x7F included).
+  for (const char* key : {"F5", "Delete", "KP_Delete", "Tab"}) {
+    xdotool(std::string("keydown ") + key);
+    pumpFor(100);
+    require(readKey().length == 0, std::string(key) + " types nothing");
+    xdotool(std::string("keyup ") + key);
+    pumpFor(50);
+  }
 }
 
 TEST(KeyboardGui, HeldKeysTypeOnceWithTheLayoutsShift) {
@@ -226,6 +229,43 @@ void freePointer() {
 
 TEST(MouseGui, FreePointerMotionWheelAndButtons) {
   EXPECT_EXIT(input_test::runGame(0, freePointer), ::testing::ExitedWithCode(0), "");
+}
+
+// The free pointer outside a 640 x 480 window (centred on the 1024 x 768 display): read where it
+// is relative to the window and clamped, not where it last was inside.
+void pointerOutsideTheWindow() {
+  struct Case {
+    int screenX, screenY;  // on the display
+    double x, y;           // what getMouseState reads
+  };
+  const Case cases[] = {
+      {500, 400, 308, 256},   // inside, at (308, 256) of the window
+      {1000, 700, 639, 479},  // past the bottom-right corner
+      {10, 10, 0, 0},         // past the top-left corner
+      {1000, 300, 639, 156},  // right of the window
+      {400, 760, 208, 479},   // below it
+  };
+  for (const Case& c : cases) {
+    xdotool("mousemove " + std::to_string(c.screenX) + " " + std::to_string(c.screenY));
+    pumpFor(50);
+    presentInputFrame();
+    double x = -1;
+    double y = -1;
+    double left = 0;
+    double right = 0;
+    getMouseState(x, y, left, right);
+    require(x == c.x && y == c.y, "pointer at " + std::to_string(c.screenX) + "," +
+                                      std::to_string(c.screenY) + " reads " + std::to_string(x) +
+                                      "," + std::to_string(y));
+  }
+}
+
+TEST(MouseGui, FreePointerOutsideTheWindowReadsClampedWhereItIs) {
+  ProgramSettings settings;
+  settings.screenWidth = 640;
+  settings.screenHeight = 480;
+  EXPECT_EXIT(input_test::runGame(settings, pointerOutsideTheWindow), ::testing::ExitedWithCode(0),
+              "");
 }
 
 void capturedPointer() {

@@ -11,6 +11,7 @@
 #include "input/input_commands.h"
 #include "input/input_system.h"
 #include "platform/input_devices.h"
+#include "support/temporary_folder.h"
 
 namespace kestrum {
 namespace {
@@ -20,17 +21,11 @@ constexpr int kRight = 2;
 constexpr int kDown = 4;
 constexpr int kLeft = 8;
 
-class VirtualJoystick : public ::testing::Test {
+// "No DX_KB" goes to an error log of this test's own.
+class VirtualJoystick : public testing::TemporaryFolderTest {
  protected:
   void SetUp() override {
-    // "No DX_KB" goes to an error log of this test's own.
-    folder =
-        std::filesystem::temp_directory_path() / ("kestrum_joystick_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const char* old = std::getenv("TMPDIR");
-    hadTmpdir = old != nullptr;
-    if (hadTmpdir) oldTmpdir = old;
-    ::setenv("TMPDIR", folder.c_str(), 1);
+    TemporaryFolderTest::SetUp();
     device = platform::attachVirtualJoystick("Test Stick", 6, 32, 1);
     ASSERT_GE(device, 0);
     input = new InputSystem;
@@ -41,16 +36,8 @@ class VirtualJoystick : public ::testing::Test {
     engine.input = nullptr;
     delete input;
     platform::detachVirtualJoystick(device);
-    if (hadTmpdir) {
-      ::setenv("TMPDIR", oldTmpdir.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::filesystem::remove_all(folder);
+    TemporaryFolderTest::TearDown();
   }
-  std::filesystem::path folder;
-  std::string oldTmpdir;
-  bool hadTmpdir = false;
   int device = -1;
   InputSystem* input = nullptr;
 };
@@ -131,6 +118,16 @@ TEST_F(VirtualJoystick, MissingIndexReadsZeroAndForceIsHarmless) {
   // The virtual stick has no force feedback: nothing happens, nothing fails.
   joystickForce(0, 100, 1, 1);
   joystickForce(5, 100, 1, 1);
+}
+
+// Before start-up and after the stop there is no input system: every stick reads as missing,
+// its point of view centred rather than up.
+TEST(JoystickWithoutInput, ReadsAsAMissingStick) {
+  ASSERT_EQ(engine.input, nullptr);
+  EXPECT_EQ(joystickPovY(0), 0.0);
+  EXPECT_EQ(joystickPovX(0), 0.0);
+  EXPECT_EQ(joystickX(0), 0.0);
+  EXPECT_EQ(joystickButton(0, 0), 0.0);
 }
 
 TEST_F(VirtualJoystick, StickPluggedInLaterJoinsTheTable) {

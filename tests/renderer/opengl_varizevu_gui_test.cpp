@@ -38,8 +38,14 @@ void checkViewportAndState() {
   require(projection[0] > 0.0199f && projection[0] < 0.0201f && projection[5] > 0.0399f &&
               projection[5] < 0.0401f && projection[13] > 0.999f,
           "projection with y downward from the top-left");
+  // Automatic normals go off; texture-coordinate generation (sphere mapping) stays as it was.
+  glEnable(GL_AUTO_NORMAL);
+  glEnable(GL_TEXTURE_GEN_S);
   setViewport(10, 0, 0, 0);
   require(glViewportText() == "10 0 1024 768", "zero size: " + glViewportText());
+  require(!glIsEnabled(GL_AUTO_NORMAL), "automatic normals off");
+  require(glIsEnabled(GL_TEXTURE_GEN_S), "texture-coordinate generation left alone");
+  glDisable(GL_TEXTURE_GEN_S);
   require(glIsEnabled(GL_TEXTURE_2D) && glIsEnabled(GL_ALPHA_TEST) && glIsEnabled(GL_CULL_FACE) &&
               !glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_LIGHTING) &&
               !glIsEnabled(GL_STENCIL_TEST) && !glIsEnabled(GL_DITHER),
