@@ -5,8 +5,6 @@
 // sizes 2.5 and 3.5 hold 8 elements of capacity 16 although only 2 x 3 can be reached.
 #include "core/basic_array.h"
 
-#include "core/runtime_error.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "core/number_conversion.h"
+#include "core/runtime_error.h"
 
 namespace kestrum {
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/number_conversion.h"
-
 #include "core/number_text.h"
 
 namespace kestrum {

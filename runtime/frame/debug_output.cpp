@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "core/number_conversion.h"
-
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
 #include "input/input_lifecycle.h"

@@ -1,6 +1,5 @@
 // debugPrint and debugBreak on the debug channel: the exact texts, and silence without one.
 #include "frame/debug_output.h"
-#include "frame/frame_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frame/frame_commands.h"
 #include "support/temporary_folder.h"
 #include "support/whole_files.h"
 

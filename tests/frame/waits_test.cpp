@@ -1,12 +1,11 @@
 // The waits' utilities that need no window: the box-overlap test, the Escape switch, and the
 // waits returning when no input system exists.
-#include "frame/frame_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/engine_state.h"
+#include "frame/frame_commands.h"
 
 namespace kestrum {
 namespace {
