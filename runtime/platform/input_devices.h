@@ -22,6 +22,10 @@ inline constexpr int kJoystickCapacity = 10;
 bool startInputDevices();
 // Closes the joysticks, stops the watch and the subsystems started above.
 void stopInputDevices();
+// The joystick part of the two above: the joystick and haptic subsystems with the sticks
+// present, and closing them again.
+void startJoysticks();
+void stopJoysticks();
 
 // The SDL scan code that a runtime scan code names, or 0 when the code names no key.
 int sdlScanCodeFor(int scanCode);
