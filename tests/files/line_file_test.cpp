@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "files/scratch_folder_support.h"
@@ -213,6 +214,15 @@ TEST_F(LineFileTest, AKillDuringWriteBackLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(isWholeGeneration(content))
         << "attempt " << attempt << ": " << content.size() << " bytes";
   }
+  // The next write-back clears what the killed writers left behind: the folder holds the
+  // save and nothing else.
+  writeFileLine("save.txt", 0, "after the kills");
+  ASSERT_TRUE(flushLineFile());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"save.txt"});
 }
 
 }  // namespace
