@@ -292,8 +292,6 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
   corrupt[6] ^= 0xFF;
   corrupt[corrupt.size() - 2] ^= 0x5A;
   Bytes shortByOne = packedEntry(content, static_cast<int32_t>(content.size()) - 1);
-  Bytes trailingGarbage = entry;
-  trailingGarbage.push_back(0x11);
 
   // A name length of 200 with only "a.txt" and the trailer after it.
   Bytes cutDirectory = entry;
@@ -317,7 +315,6 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
        rawArchive(packedEntry(content, INT32_MAX), {{"a.txt", 0, size}}, dir)},
       {"corrupt stream", rawArchive(corrupt, {{"a.txt", 0, size}}, dir)},
       {"stream longer than announced", rawArchive(shortByOne, {{"a.txt", 0, size}}, dir)},
-      {"bytes after the stream", rawArchive(trailingGarbage, {{"a.txt", 0, size + 1}}, dir + 1)},
       {"directory past the end", rawArchive(entry, {{"a.txt", 0, size}}, 1 << 24)},
       {"directory before the start", rawArchive(entry, {{"a.txt", 0, size}}, -(1 << 24))},
       {"directory entry cut off", cutDirectory},
@@ -335,6 +332,20 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
   std::string out;
   ASSERT_EQ(resolveMediaFile(resolver, "a.txt", out), 1);
   EXPECT_EQ(readBytes(out), content);
+}
+
+TEST_F(MediaResolverTest, SpareBytesAfterACompleteStreamAreIgnored) {
+  const Bytes content = textBytes(std::string(3000, 'q') + "end");
+  for (size_t spare : {1u, 3u, 100u}) {
+    SCOPED_TRACE(spare);
+    Bytes entry = packedEntry(content, static_cast<int32_t>(content.size()));
+    entry.insert(entry.end(), spare, 0x11);
+    const auto size = static_cast<int32_t>(entry.size());
+    useArchive(rawArchive(entry, {{"a.txt", 0, size}}, size));
+    std::string out;
+    ASSERT_EQ(resolveMediaFile(resolver, "a.txt", out), 1);
+    EXPECT_EQ(readBytes(out), content);
+  }
 }
 
 TEST_F(MediaResolverTest, StoredNamesCannotLeaveTheTemporaryFolder) {
