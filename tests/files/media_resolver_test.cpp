@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <lzo/lzo1x.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/media_archive.h"
@@ -360,6 +361,32 @@ TEST_F(MediaResolverTest, StoredNamesCannotLeaveTheTemporaryFolder) {
   }
   EXPECT_FALSE(fs::exists(root / "escape.txt"));
   EXPECT_FALSE(fs::exists("/abs.txt"));
+}
+
+// Run as another user (nobody): resolves name and exits 0 when the resolution failed.
+[[noreturn]] void resolveAsAnotherUser(MediaResolver& resolver, const char* name) {
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+  std::string out;
+  std::_Exit(resolveMediaFile(resolver, name, out) == 0 ? 0 : 1);
+}
+
+TEST_F(MediaResolverTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  useArchive({{"save.ini", textBytes("unpacked")}}, false);
+  std::string temporary;
+  ASSERT_EQ(resolveMediaFile(resolver, "save.ini", temporary), 1);
+  resetMediaResolver(resolver);
+  resolver.archivePath = (root / "game.dat").string();
+  // The shared temporary folder: anyone creates, only a file's owner removes it. Someone else
+  // has put a link at the name the entry unpacks to, aimed at a file of the player's.
+  ::chmod((root / "tmp").c_str(), 01777);
+  fs::path victim = root / "victim.txt";
+  writeBytes(victim, textBytes("the player's own file"));
+  ASSERT_EQ(::chown(victim.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), temporary.c_str()), 0);
+  EXPECT_EXIT(resolveAsAnotherUser(resolver, "save.ini"), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readBytes(victim), textBytes("the player's own file"));
+  EXPECT_TRUE(fs::is_symlink(temporary));
 }
 
 TEST_F(MediaResolverTest, SetMediaArchivesResetsBothResolvers) {
