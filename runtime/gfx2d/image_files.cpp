@@ -88,6 +88,25 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
 constexpr uint64_t kDeflateMaxRatio = 1032;
 constexpr uint64_t kDeflateSlack = 4096;
 
+// A 57-byte file whose text chunk claimed a gigabyte made libpng allocate and zero that much (a
+// second of work) before it found the file short: its handlers of text, suggested palettes and
+// calibration chunks take a chunk's length at its word, and its own limit on a chunk's memory
+// does not reach them. The runtime reads none of those chunks (nor gamma, profiles or the
+// like: no transformation it asks for uses them), so every ancillary chunk but the
+// transparency is skipped unread, a claim past the file's end failing at once. The limits
+// bound what remains: a chunk's memory, what a compressed chunk inflates to, the chunks kept,
+// and each side of the image to the pixel cap (the cap on their product is checked below).
+constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kMostCachedChunks = 256;
+constexpr auto kMostPngSide = static_cast<png_uint_32>(kMaxPngPixels);
+
+void limitPngReader(png_structp png) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, kMostChunkBytes);
+  png_set_chunk_cache_max(png, kMostCachedChunks);
+  png_set_user_limits(png, kMostPngSide, kMostPngSide);
+}
+
 struct PngSource {
   const uint8_t* bytes;
   size_t size;
@@ -133,6 +152,7 @@ bool readPngHeader(PngDecode* decode, PngSource* source, const char* name) {
 
   png_structp png = decode->png;
   png_infop info = decode->info;
+  limitPngReader(png);
   png_set_read_fn(png, source, readPngFromMemory);
   png_read_info(png, info);
 
