@@ -3,7 +3,8 @@
 // buffer that every read checks, and the loaders read a file once for both attempts.
 // libpng reports errors by a long jump: the functions that run under its jump point hold only
 // plain pointers, and everything they allocate is released by the caller afterwards.
-// Needs: libpng (with zlib), platform file access, game file names (platform/folders.h).
+// Needs: libpng (with zlib), platform file access and replacement, game file names
+// (platform/folders.h).
 #include "gfx2d/image_files.h"
 
 #include <png.h>
@@ -16,6 +17,7 @@
 
 #include "core/little_endian.h"
 #include "platform/file_access.h"
+#include "platform/file_replacement.h"
 #include "platform/folders.h"
 
 namespace kestrum {
@@ -230,13 +232,15 @@ void widenPngRows(ImageRecord& image, const PngDecode& decode, int32_t keyColour
 
 // --- writing -----------------------------------------------------------------------------
 
+// Pictures are written as replacements (platform/file_replacement.h): a save that fails
+// halfway, on a full disk say, keeps the picture that was there instead of a cut-off file.
 struct PngSink {
-  platform::FileHandle file;
+  platform::FileReplacement file;
 };
 
 void writePngToFile(png_structp png, png_bytep bytes, png_size_t count) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (!platform::writeFile(sink->file, bytes, count)) png_error(png, "Write failed");
+  if (!sink->file.write(bytes, count)) png_error(png, "Write failed");
 }
 
 void flushPng(png_structp) {}
@@ -279,14 +283,13 @@ bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t he
       }
     }
   }
-  PngSink sink{platform::openForWriting(path)};
-  if (sink.file == platform::kNoFile) return false;
+  PngSink sink;
+  if (!sink.file.begin(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool written = info != nullptr && encodePng(png, info, &sink, rows.data(), width, height);
   if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  platform::closeFile(sink.file);
-  return written;
+  return written && sink.file.commit();
 }
 
 bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
@@ -294,8 +297,6 @@ bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t he
   uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
   uint64_t fileSize = rowBytes * static_cast<uint64_t>(height) + 54;
   if (fileSize > UINT32_MAX) return false;
-  platform::FileHandle file = platform::openForWriting(path);
-  if (file == platform::kNoFile) return false;
 
   std::vector<uint8_t> out(static_cast<size_t>(fileSize), 0);
   uint8_t* header = out.data();
@@ -316,9 +317,7 @@ bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t he
                 pixels + static_cast<size_t>(k) * static_cast<size_t>(rowStride) * 3,
                 static_cast<size_t>(width) * 3);
   }
-  bool written = platform::writeFile(file, out.data(), out.size());
-  platform::closeFile(file);
-  return written;
+  return platform::replaceFileContents(path, out.data(), out.size());
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -445,6 +447,32 @@ TEST_F(ImageFileTest, ImageRecordRoundTripsThroughBothFormats) {
     EXPECT_EQ(back.height, 3);
     EXPECT_EQ(back.pixels, original.pixels) << name;
   }
+}
+
+// Exits 0 when saving 100 x 100 pictures (30 KB as BMP, as much again as noisy PNG) failed, as
+// it must with room for 4 KB.
+[[noreturn]] void saveWithLittleSpace(const std::string& bmp, const std::string& png) {
+  // The file size limit stands in for a full disk: writes past it fail.
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = {4096, 4096};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Bytes pixels(100 * 100 * 3);
+  std::mt19937 noise(7);
+  for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(noise());
+  bool anyWritten = writeImageFile(bmp.c_str(), pixels.data(), 100, 100, 100) ||
+                    writeImageFile(png.c_str(), pixels.data(), 100, 100, 100);
+  std::_Exit(anyWritten ? 1 : 0);
+}
+
+TEST_F(ImageFileTest, ASaveThatFailsKeepsThePictureThatWasThere) {
+  const Bytes old = {'o', 'l', 'd'};
+  write("shot.bmp", old);
+  write("shot.png", old);
+  EXPECT_EXIT(saveWithLittleSpace(path("shot.bmp"), path("shot.png")), ::testing::ExitedWithCode(0),
+              "");
+  EXPECT_EQ(read("shot.bmp"), old);
+  EXPECT_EQ(read("shot.png"), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 }
 
 TEST_F(ImageFileTest, WriterRefusesWhatItCannotWrite) {
