@@ -1,8 +1,8 @@
 // HTTP fetch over a plain stream. The status line and header are skipped by counting line
 // feeds, and the count survives from one read to the next, so a header end split across
 // reads is still found. The body goes to the file read by read, so its size is not limited
-// by memory. The design gives no time-out; here a server that sends nothing for 30 seconds
-// (or cannot be reached within them) ends the fetch, because the game waits on this call.
+// by memory. A game cannot give the fetch a time-out; a server that sends nothing for 30
+// seconds (or cannot be reached within them) ends it here, because the game waits on this call.
 // A download counts only when it is whole: the server ended the connection in order (not by a
 // reset) after at least the Content-Length it announced. The body is written as a replacement
 // of the output file, committed only then; a failed download leaves no part of itself and

@@ -1,9 +1,9 @@
 // Crash-safe replacement of a file's content: temporary file, fsync, rename, fsync of the
 // folder (so the rename itself survives a power loss). The new file keeps the old one's
 // permission bits; a new file gets the ones the process would give any file it creates.
-// Surprising: the in-place fallback opens the old file without truncating it and cuts it to
-// the new length only at the commit, so a replacement that fails before its first write leaves
-// the old file whole even there.
+// Surprising: the in-place fallback opens the old file without truncating it, keeps its content
+// in memory and cuts the file to the new length only at the commit, so a replacement that fails
+// at any point can put the old file back even there (unless the disk itself fails).
 // Needs: POSIX files and directories, kill(pid, 0) to tell whether a writer still runs.
 #include "platform/file_replacement.h"
 
@@ -101,6 +101,19 @@ void removeTemporariesOfEndedWriters(const std::string& path) {
   ::closedir(dir);
 }
 
+bool readAll(int fd, std::string& bytes, uint64_t limit) {
+  bytes.clear();
+  char block[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (bytes.size() + static_cast<size_t>(n) > limit) return false;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+}
+
 bool writeAll(int fd, const void* bytes, size_t size) {
   const char* in = static_cast<const char*>(bytes);
   while (size > 0) {
@@ -150,12 +163,20 @@ bool FileReplacement::begin(const char* path) {
       openRetrying(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (file_ >= 0) return true;
   temporary_.clear();
-  // No file can be made beside it (a folder the program may not write in, most likely): a
-  // save written in place can be cut short by a crash, one not written at all is lost surely.
-  if (!hadFile_) return false;
-  file_ = openRetrying(target_.c_str(), O_WRONLY | O_CLOEXEC);
-  inPlace_ = file_ >= 0;
-  return inPlace_;
+  // The folder refuses new files: a save written in place can be cut short by a crash, one not
+  // written at all is lost surely. Other failures (a full disk, say) would hit the in-place
+  // write as well, so they end here.
+  if (!hadFile_ || (errno != EACCES && errno != EPERM)) return false;
+  file_ = openRetrying(target_.c_str(), O_RDWR | O_CLOEXEC);
+  if (file_ < 0) return false;
+  if (!readAll(file_, oldContent_, kMostInPlaceBytes) || ::lseek(file_, 0, SEEK_SET) != 0) {
+    ::close(file_);
+    file_ = -1;
+    oldContent_.clear();
+    return false;
+  }
+  inPlace_ = true;
+  return true;
 }
 
 bool FileReplacement::write(const void* bytes, size_t size) {
@@ -186,6 +207,7 @@ bool FileReplacement::commit() {
   }
   int file = file_;
   file_ = -1;
+  oldContent_.clear();
   ok = ::close(file) == 0;
   if (inPlace_) return ok;
   ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
@@ -199,9 +221,17 @@ bool FileReplacement::commit() {
 
 void FileReplacement::discard() {
   if (file_ < 0) return;
-  if (inPlace_ && written_ > 0) ::ftruncate(file_, 0);
+  if (inPlace_ && written_ > 0) {
+    // Best effort: what made the replacement fail may fail this too.
+    if (::lseek(file_, 0, SEEK_SET) == 0 &&
+        writeAll(file_, oldContent_.data(), oldContent_.size())) {
+      ::ftruncate(file_, static_cast<off_t>(oldContent_.size()));
+      ::fsync(file_);
+    }
+  }
   ::close(file_);
   file_ = -1;
+  oldContent_.clear();
   if (!inPlace_) ::unlink(temporary_.c_str());
 }
 

@@ -3,8 +3,9 @@
 // same folder, is flushed to the disk, and is renamed over the old file.
 // Two things a player would otherwise lose: a save in a folder the program may not create
 // files in (the file itself writable) is written in place instead, without the crash safety,
-// rather than not at all; and temporary files left by a writer that was killed are removed the
-// next time the same file is replaced, so they do not pile up beside the player's files.
+// rather than not at all (a failed or abandoned replacement puts the old content back); and
+// temporary files left by a writer that was killed are removed the next time the same file is
+// replaced, so they do not pile up beside the player's files.
 // Needs: POSIX files.
 #pragma once
 
@@ -26,9 +27,11 @@ class FileReplacement {
 
   // Starts replacing path (a symbolic link is followed, so the file it leads to is replaced
   // and the link stays). First removes the temporary files of this name that ended writers
-  // left, then creates a temporary file ".<name>.<pid>-<n>.tmp" beside the file. When none can
-  // be created and the file exists and may be written, the replacement is made in place. False
-  // when neither is possible, or path names a folder.
+  // left, then creates a temporary file ".<name>.<pid>-<n>.tmp" beside the file. When the
+  // folder refuses it (no right to create files there) and the file exists and may be read and
+  // written, the replacement is made in place, its old content kept in memory to be put back
+  // if need be (up to kMostInPlaceBytes). False when neither is possible, or path names a
+  // folder.
   bool begin(const char* path);
   // Appends bytes; false once any write failed.
   bool write(const void* bytes, size_t size);
@@ -38,10 +41,11 @@ class FileReplacement {
   // the length written and flushed. False when any step or an earlier write failed; the
   // replacement is then discarded.
   bool commit();
-  // Removes the temporary file; the old file stays as it was. In place, where the old content
-  // is already overwritten, a file that was written to is emptied, so no part-written content
-  // remains.
+  // Removes the temporary file; the old file stays as it was. In place, the old content is
+  // written back over what was written.
   void discard();
+
+  static constexpr uint64_t kMostInPlaceBytes = uint64_t{256} << 20;
 
  private:
   int file_ = -1;
@@ -52,6 +56,7 @@ class FileReplacement {
   uint64_t written_ = 0;
   std::string target_;
   std::string temporary_;
+  std::string oldContent_;  // in place only
 };
 
 // Writes bytes as the new content of path (creating it when missing), as one FileReplacement.

@@ -76,7 +76,12 @@ TEST_F(FileReplacementTest, TheFileKeepsItsPermissionBits) {
   std::string longer(5000, 'n');
   bool ok = replace(file, "short") && readText(file) == "short" && replace(file, longer) &&
             readText(file) == longer && replace(file, "end") && readText(file) == "end";
-  std::_Exit(ok ? 0 : 1);
+  // Abandoned halfway, a replacement in place puts the old content back.
+  {
+    FileReplacement abandoned;
+    ok = ok && abandoned.begin(file.c_str()) && abandoned.write(longer.data(), longer.size());
+  }
+  std::_Exit(ok && readText(file) == "end" ? 0 : 1);
 }
 
 TEST_F(FileReplacementTest, AFolderWithoutWriteRightsGetsTheFileReplacedInPlace) {
