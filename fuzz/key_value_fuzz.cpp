@@ -1,6 +1,7 @@
-// Fuzz target: the key-value file parser on arbitrary bytes, then lookups, and one property:
-// a store written out and read back is the same store (checked when every written line fits
-// one 1024-byte read, since longer ones are read back in pieces by design).
+// Fuzz target: the key-value file parser on arbitrary bytes, then lookups, and two properties
+// of a store written out and read back: it is the same store when no value is empty, and a
+// second round trip changes nothing (a key with an empty value is written as "k=", which
+// reading ignores, so the first round trip may drop such keys).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,15 +11,10 @@
 
 namespace {
 
-bool everyLineFitsOneRead(const std::string& text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end - start >= 1024) return false;
-    start = end + 1;
-  }
-  return true;
+std::string roundTrip(const std::string& text) {
+  kestrum::KeyValueStore store;
+  kestrum::parseKeyValueText(store, text.data(), text.size());
+  return kestrum::formatKeyValueText(store);
 }
 
 }  // namespace
@@ -29,18 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parseKeyValueText(store, reinterpret_cast<const char*>(data), size);
   std::string written = formatKeyValueText(store);
 
+  bool someValueEmpty = false;
   for (const KeyValueSection& section : store.sections) {
+    if (section.entries.empty()) std::abort();  // sections without entries are never loaded
     for (const KeyValueEntry& entry : section.entries) {
-      if (entry.value.length == 0) std::abort();  // entries without a value are never loaded
+      if (entry.value.length == 0) someValueEmpty = true;
       lookupKeyValue(store, section.sectionName.cString(), entry.key.cString());
     }
   }
   lookupKeyValue(store, "", "");
 
-  if (everyLineFitsOneRead(written)) {
-    KeyValueStore again;
-    parseKeyValueText(again, written.data(), written.size());
-    if (formatKeyValueText(again) != written) std::abort();
-  }
+  std::string again = roundTrip(written);
+  if (!someValueEmpty && again != written) std::abort();
+  if (roundTrip(again) != again) std::abort();
   return 0;
 }

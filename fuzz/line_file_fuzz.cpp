@@ -1,6 +1,6 @@
 // Fuzz target: the line-numbered file loader on arbitrary file content. The bytes are loaded
 // in memory and, through the game's readFileLine, from a file in a folder of this target's own;
-// both must agree, and lines written out read back the same (for lines that fit one read).
+// both must agree, and lines written out read back the same, however long.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/basic_string.h"
+#include "files/line_cutting.h"
 #include "files/line_file.h"
 
 namespace {
@@ -42,18 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   loadLinesFromBytes(memory, bytes, size);
   std::string written = formatLines(memory);
 
-  bool shortLines = true;
+  LineFileCache again;
+  loadLinesFromBytes(again, written.data(), written.size());
+  if (again.lastLine != memory.lastLine) std::abort();
   for (int i = 0; i <= memory.lastLine; ++i) {
-    if (memory.lines[i].size() > kLineFileLineBytes) std::abort();
-    if (memory.lines[i].size() >= kLineFileLineBytes - 1) shortLines = false;
-  }
-  if (shortLines) {
-    LineFileCache again;
-    loadLinesFromBytes(again, written.data(), written.size());
-    if (again.lastLine != memory.lastLine) std::abort();
-    for (int i = 0; i <= memory.lastLine; ++i) {
-      if (again.lines[i] != memory.lines[i]) std::abort();
-    }
+    if (memory.lines[i].size() > size) std::abort();
+    if (again.lines[i] != memory.lines[i]) std::abort();
   }
 
   {
@@ -65,7 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) {
     int index = size > static_cast<size_t>(i) ? data[i] : i;
     BasicString line = readFileLine(name, index);
-    if (line.length > kLineFileLineBytes) std::abort();
+    std::string expected = "NO_DATA";
+    if (index <= memory.lastLine) {
+      const std::string& text = memory.lines[index];
+      size_t length = lengthWithoutTrailingControls(text.data(), text.size());
+      if (length > 0) expected = text.substr(0, length);
+    }
+    if (std::string(line.cString(), line.length) != expected) std::abort();
   }
   if (lineFileCache().lastLine != memory.lastLine) std::abort();
   lineFileCache() = LineFileCache{};

@@ -161,6 +161,8 @@ void readReal(double channel, double& value) {
 }
 
 void readText(double channel, BasicString& text, double count) {
+  // The channel number is checked first, as for every other channel operation.
+  channelOf(channel);
   int32_t wanted = truncateLikeX86(count);
   if (wanted <= 0) {
     text.assign("");

@@ -26,7 +26,8 @@ void readByte(double channel, double& value);
 void readWord(double channel, double& value);
 void readLong(double channel, double& value);
 void readReal(double channel, double& value);
-// count bytes (none when count <= 0); the text ends at the first zero byte among them.
+// count bytes (none when count <= 0, after the channel number was checked); the text ends at
+// the first zero byte among them.
 void readText(double channel, BasicString& text, double count);
 // Up to the next line feed, read in 1024-byte blocks: a longer line arrives in pieces of 1024
 // bytes. A carriage return before the line feed is dropped. Error 3 at the end of the file.

@@ -1,11 +1,13 @@
 // The key-value store: parsing, lookup, changes, formatting, and the write-back of the game
 // program's store when another file is opened and at process exit (a static object's
 // destructor, since the program ends through std::exit).
-// Lines are cut as a channel's readLine cuts them (line_cutting.h): longer lines arrive in
-// 1024-byte pieces, each parsed as a line of its own.
+// A line is read whole, however long (line_cutting.h), so a value of any length survives a
+// save and a reload.
 // Needs: the media resolver, whole-file reading and crash-safe replacement (file_bytes.h).
 #include "files/key_value_store.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/ascii_case.h"
@@ -25,9 +27,9 @@ bool sameIgnoringCase(const BasicString& a, const char* b, uint32_t bLength) {
   return a.length == bLength && kestrum::sameIgnoringCase(a.cString(), b, bLength);
 }
 
-BasicString textOf(const char* bytes, uint32_t length) {
+BasicString textOf(const char* bytes, size_t length) {
   BasicString text;
-  text.appendBytes(bytes, length);
+  text.appendBytes(bytes, static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)));
   return text;
 }
 
@@ -43,30 +45,32 @@ struct Parser {
 
   // A header ends the section before it. Its name, when it has one, names the next section;
   // a header with no entries after it therefore only renames what follows.
-  void takeHeader(const char* line, uint32_t at, uint32_t length) {
+  void takeHeader(const char* line, size_t at, size_t length) {
     finishSection();
     ++at;  // past "["
     while (at < length && isBlank(line[at])) ++at;
-    uint32_t end = at;
+    size_t end = at;
     while (end < length && !endsName(line[end])) ++end;
     if (end > at && line[end - 1] == ']') --end;
     if (end > at) current.sectionName = textOf(line + at, end - at);
   }
 
-  void takeEntry(const char* line, uint32_t at, uint32_t length) {
-    uint32_t keyEnd = at;
+  // Only a line with nothing after its separator and blanks is ignored: a value made of
+  // control bytes alone keeps its key, with the empty value.
+  void takeEntry(const char* line, size_t at, size_t length) {
+    size_t keyEnd = at;
     while (keyEnd < length && !endsName(line[keyEnd])) ++keyEnd;
     if (keyEnd >= length) return;  // no separator
-    uint32_t valueStart = keyEnd + 1;
+    size_t valueStart = keyEnd + 1;
     while (valueStart < length && isBlank(line[valueStart])) ++valueStart;
-    uint32_t valueLength = lengthWithoutTrailingControls(line + valueStart, length - valueStart);
-    if (valueLength == 0) return;
+    if (valueStart >= length) return;
+    size_t valueLength = lengthWithoutTrailingControls(line + valueStart, length - valueStart);
     current.entries.push_back(
         KeyValueEntry{textOf(line + at, keyEnd - at), textOf(line + valueStart, valueLength)});
   }
 
-  void takeLine(const char* line, uint32_t length) {
-    uint32_t at = 0;
+  void takeLine(const char* line, size_t length) {
+    size_t at = 0;
     while (at < length && isBlank(line[at])) ++at;
     if (at < length && line[at] == ';') return;
     if (at < length && line[at] == '[') {
@@ -110,9 +114,7 @@ void parseKeyValueText(KeyValueStore& store, const char* bytes, size_t size) {
   Parser parser{store, KeyValueSection{}};
   size_t position = 0;
   while (position < size) {
-    size_t left = size - position;
-    uint32_t block = left < kLineBlockSize ? static_cast<uint32_t>(left) : kLineBlockSize;
-    LineCut cut = cutLine(bytes + position, block);
+    LineCut cut = cutWholeLine(bytes + position, size - position);
     parser.takeLine(bytes + position, cut.length);
     position += cut.consumed;
   }
@@ -157,9 +159,12 @@ void openKeyValueFile(const BasicString& name) {
   saveKeyValueFile();
   store.dirty = 0;
 
+  // The store is read from where the resolver found it, but written back under the name the
+  // game asked for: a file unpacked from the media archive is a temporary copy that the next
+  // resolution deletes, and the saved file on disk then wins over the archive.
   BasicString path(name);
   resolveMediaName(path);
-  store.keyValueFileName = path;
+  store.keyValueFileName = name;
   // A file that cannot be read leaves the store empty; writing and saving then creates it.
   loadKeyValueFile(store, path.cString());
 }

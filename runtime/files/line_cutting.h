@@ -1,11 +1,15 @@
-// Where a text line ends in a block of bytes read from a file: the one rule shared by a
-// channel's readLine, the line-numbered file and the key-value file. A line is read as up to
-// 1024 bytes; the first line feed among them ends it (a carriage return just before the line
-// feed is dropped too) and reading goes on just after that line feed. Without a line feed the
-// whole block is the line, so a longer line arrives in 1024-byte pieces. A zero byte ends the
-// text early, as the text is zero-terminated.
+// Where a text line ends in bytes read from a file: the rules shared by a channel's readLine,
+// the line-numbered file and the key-value file. The first line feed ends a line (a carriage
+// return just before it is dropped too) and reading goes on just after that line feed; a zero
+// byte ends the text early, as the text is zero-terminated.
+// A channel's readLine reads a line as up to 1024 bytes: without a line feed among them the
+// whole block is the line, so a longer line arrives in 1024-byte pieces, one per call, and a
+// game that reads on gets every byte. The line file and the key-value file read a line whole,
+// however long: cut into pieces, a long value would come back from a save as two entries and a
+// long line would shift the number of every line after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,27 +18,41 @@ namespace kestrum {
 inline constexpr uint32_t kLineBlockSize = 1024;
 
 struct LineCut {
-  uint32_t consumed;  // bytes of the block that belong to this line, line feed included
-  uint32_t length;    // bytes of text, before any line feed, carriage return or zero byte
+  size_t consumed;  // bytes that belong to this line, line feed included
+  size_t length;    // bytes of text, before any line feed, carriage return or zero byte
 };
 
 // count is the number of bytes read, at most kLineBlockSize.
 inline LineCut cutLine(const char* bytes, uint32_t count) {
   LineCut cut{count, count};
   if (const void* feed = std::memchr(bytes, '\n', count)) {
-    uint32_t at = static_cast<uint32_t>(static_cast<const char*>(feed) - bytes);
+    size_t at = static_cast<size_t>(static_cast<const char*>(feed) - bytes);
     cut.consumed = at + 1;
     cut.length = (at > 0 && bytes[at - 1] == '\r') ? at - 1 : at;
   }
   if (const void* zero = std::memchr(bytes, 0, cut.length)) {
-    cut.length = static_cast<uint32_t>(static_cast<const char*>(zero) - bytes);
+    cut.length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
   }
   return cut;
 }
 
+// The same rule over the rest of a file in memory, with no block limit: the line runs to the
+// first line feed or the end of the bytes.
+inline LineCut cutWholeLine(const char* bytes, size_t count) {
+  const void* feed = std::memchr(bytes, '\n', count);
+  size_t end =
+      feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : count;
+  size_t consumed = feed != nullptr ? end + 1 : end;
+  size_t length = (feed != nullptr && end > 0 && bytes[end - 1] == '\r') ? end - 1 : end;
+  if (const void* zero = std::memchr(bytes, 0, length)) {
+    length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
+  }
+  return LineCut{consumed, length};
+}
+
 // Drops trailing control bytes (0 to 31). Bytes from 0x80 up are text (accented letters in
 // the player's code page or UTF-8), so unlike a signed comparison they are kept.
-inline uint32_t lengthWithoutTrailingControls(const char* text, uint32_t length) {
+inline size_t lengthWithoutTrailingControls(const char* text, size_t length) {
   while (length > 0 && static_cast<unsigned char>(text[length - 1]) < 32) --length;
   return length;
 }

@@ -4,7 +4,10 @@
 // Needs: whole-file helpers (file_bytes.h), the line rule (line_cutting.h), raiseError.
 #include "files/line_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/number_text.h"
 #include "core/runtime_error.h"
@@ -15,9 +18,6 @@
 namespace kestrum {
 
 namespace {
-
-// More cannot fill 256 lines of at most 1024 bytes each.
-constexpr size_t kMostBytesLoaded = static_cast<size_t>(kLineFileLines) * kLineBlockSize;
 
 bool writeBack(LineFileCache& cache) {
   if (cache.lineFileName.empty() || cache.dirty == 0) return true;
@@ -52,7 +52,7 @@ bool loadLineFile(const BasicString& name) {
 
   BasicString path(name);
   std::string bytes;
-  if (!resolveMediaName(path) || !readFileBytes(path.cString(), bytes, kMostBytesLoaded)) {
+  if (!resolveMediaName(path) || !readFileBytes(path.cString(), bytes)) {
     raiseError(kErrorShortTransfer);
     return false;
   }
@@ -77,9 +77,7 @@ void loadLinesFromBytes(LineFileCache& cache, const char* bytes, size_t size) {
   size_t position = 0;
   int count = 0;
   while (position < size && count < kLineFileLines) {
-    size_t left = size - position;
-    uint32_t block = left < kLineBlockSize ? static_cast<uint32_t>(left) : kLineBlockSize;
-    LineCut cut = cutLine(bytes + position, block);
+    LineCut cut = cutWholeLine(bytes + position, size - position);
     cache.lines[count].assign(bytes + position, cut.length);
     position += cut.consumed;
     ++count;
@@ -101,10 +99,10 @@ BasicString readFileLine(const BasicString& name, double line) {
   if (index < 0) return BasicString("NO_DATA");
   if (!loadLineFile(name)) return BasicString("NO_FILE");
   const std::string& text = lineFileCache().lines[index];
-  uint32_t length = lengthWithoutTrailingControls(text.data(), static_cast<uint32_t>(text.size()));
+  size_t length = lengthWithoutTrailingControls(text.data(), text.size());
   if (length == 0) return BasicString("NO_DATA");
   BasicString result;
-  result.appendBytes(text.data(), length);
+  result.appendBytes(text.data(), static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)));
   return result;
 }
 
@@ -117,7 +115,9 @@ void writeFileLine(const BasicString& name, double line, const BasicString& text
   if (index < 0) return;
   loadLineFile(name);
   LineFileCache& cache = lineFileCache();
-  uint32_t length = text.length < kLineFileLineBytes ? text.length : kLineFileLineBytes - 1;
+  // The line ends at its first zero byte, as every text written to a text file does.
+  size_t length = std::strlen(text.cString());
+  if (length > kLineFileLineBytes - 1) length = kLineFileLineBytes - 1;
   cache.lines[index].assign(text.cString(), length);
   if (index > cache.lastLine) cache.lastLine = index;
   cache.dirty = 1;

@@ -13,7 +13,9 @@
 namespace kestrum {
 
 inline constexpr int kLineFileLines = 256;
-inline constexpr uint32_t kLineFileLineBytes = 1024;  // per line; written lines keep 1023
+// Per line: a line the game writes keeps 1023 bytes (up to its first zero byte). A longer line
+// read from the file stays whole.
+inline constexpr uint32_t kLineFileLineBytes = 1024;
 
 struct LineFileCache {
   std::string lineFileName;  // the name the cache was loaded under; "" for none
@@ -26,7 +28,7 @@ struct LineFileCache {
 LineFileCache& lineFileCache();
 
 // Fills the cache from a file's bytes as loading does: up to 256 lines, each up to the next
-// line feed within a 1024-byte block (longer lines take several slots).
+// line feed however long, so a line keeps its number and a write-back keeps it whole.
 void loadLinesFromBytes(LineFileCache& cache, const char* bytes, size_t size);
 
 // The content a cache is written back as: lines 0 to lastLine, each followed by "\r\n".
@@ -38,8 +40,8 @@ std::string formatLines(const LineFileCache& cache);
 BasicString readFileLine(const BasicString& name, double line);
 // textToNumber of readFileLine, so 0 for a missing file or line.
 double readFileLineNumber(const BasicString& name, double line);
-// Stores text (cut to 1023 bytes) as the line. An index outside 0 to 255 records error 7 and
-// writes nothing. A file that could not be loaded is created by the write-back.
+// Stores text (up to its first zero byte, cut to 1023 bytes) as the line. An index outside 0 to 255
+// records error 7 and writes nothing. A file that could not be loaded is created by the write-back.
 void writeFileLine(const BasicString& name, double line, const BasicString& text);
 void writeFileLineNumber(const BasicString& name, double line, double value);
 

@@ -1,6 +1,7 @@
 // The packed media archive: trailer, directory walk, unpacking and building. The unpacked length
 // of an entry is checked against what its LZO stream could possibly produce before anything is
-// allocated, and an entry is only good when the decompressor accepts its whole stream.
+// allocated, and an entry is only good when the decompressor reaches its stream's end marker
+// without a complaint (bytes after that marker are ignored).
 // Needs: platform file access, liblzo2.
 #include "files/media_archive.h"
 
@@ -103,7 +104,9 @@ bool unpackArchiveEntry(FileHandle file, int32_t dirOffset, const MediaArchiveEn
   lzo_uint produced = bytes.size();
   int result = lzo1x_decompress_safe(stored.data() + 4, static_cast<lzo_uint>(streamLength),
                                      bytes.data(), &produced, nullptr);
-  if (result != LZO_E_OK) {
+  // Spare bytes after the stream's end marker (a packer that pads its entries) leave the
+  // unpacked data whole; every other complaint of the decompressor means damaged data.
+  if (result != LZO_E_OK && result != LZO_E_INPUT_NOT_CONSUMED) {
     bytes.clear();
     return false;
   }

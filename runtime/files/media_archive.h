@@ -40,7 +40,8 @@ template <typename Visit>
 bool visitArchiveDirectory(platform::FileHandle file, int32_t dirOffset, Visit visit);
 
 // Unpacks an entry into bytes; false when the entry runs outside the file, is shorter than its
-// length field, announces a length it cannot hold, or its stream is not valid LZO1X.
+// length field, announces a length it cannot hold, or its stream is not valid LZO1X. Bytes
+// after the stream's end marker are ignored.
 bool unpackArchiveEntry(platform::FileHandle file, int32_t dirOffset,
                         const MediaArchiveEntry& entry, std::vector<uint8_t>& bytes);
 

@@ -41,9 +41,11 @@ void deleteLastTemp(MediaResolver& resolver) {
 }
 
 bool writeTemporaryFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  // A file left at this name (or a link planted there) is replaced, never written through.
+  // The temporary folder is shared with other users. A file left at this name is removed; a
+  // name that is still taken afterwards (another user's file or link, which this user may not
+  // remove) fails the resolution rather than be written through.
   platform::unlinkFile(path.c_str());
-  FileHandle file = platform::openForWriting(path.c_str());
+  FileHandle file = platform::createNewFile(path.c_str());
   if (file == platform::kNoFile) return false;
   bool written = platform::writeFile(file, bytes.data(), bytes.size());
   platform::closeFile(file);

@@ -1,10 +1,11 @@
 // runProcess and the command-line splitting. Game programs were written for a system where a
 // program receives one command line and splits it itself; here the runtime splits it the same
 // way and hands the words straight to the new program, so no shell ever sees a game's text.
-// Needs: platform processes.
+// Needs: platform processes and game file names (platform/folders.h).
 #include "frame/processes.h"
 
 #include "frame/frame_commands.h"
+#include "platform/folders.h"
 #include "platform/processes.h"
 
 namespace kestrum {
@@ -54,6 +55,11 @@ std::vector<std::string> splitCommandLine(const char* line) {
 double runProcess(const BasicString& commandLine, double wait, double /*show*/, double& exitCode) {
   exitCode = 0.0;
   std::vector<std::string> words = splitCommandLine(commandLine.cString());
+  // A program named with a folder is one of the game's files ("tools\\Setup.sh"); a bare name
+  // is looked up on the PATH as the system looks up any command.
+  if (!words.empty() && words[0].find_first_of("/\\") != std::string::npos) {
+    words[0] = platform::resolveFileName(words[0].c_str());
+  }
   int processId = 0;
   if (!platform::spawnProgram(words, &processId)) return 0.0;
   if (wait != 0.0) exitCode = platform::waitForExit(processId);

@@ -3,7 +3,8 @@
 // buffer that every read checks, and the loaders read a file once for both attempts.
 // libpng reports errors by a long jump: the functions that run under its jump point hold only
 // plain pointers, and everything they allocate is released by the caller afterwards.
-// Needs: libpng (with zlib), platform file access, game file names (platform/folders.h).
+// Needs: libpng (with zlib), platform file access and replacement, game file names
+// (platform/folders.h).
 #include "gfx2d/image_files.h"
 
 #include <png.h>
@@ -16,6 +17,7 @@
 
 #include "core/little_endian.h"
 #include "platform/file_access.h"
+#include "platform/file_replacement.h"
 #include "platform/folders.h"
 
 namespace kestrum {
@@ -88,6 +90,25 @@ bool readBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout) {
 constexpr uint64_t kDeflateMaxRatio = 1032;
 constexpr uint64_t kDeflateSlack = 4096;
 
+// A 57-byte file whose text chunk claimed a gigabyte made libpng allocate and zero that much (a
+// second of work) before it found the file short: its handlers of text, suggested palettes and
+// calibration chunks take a chunk's length at its word, and its own limit on a chunk's memory
+// does not reach them. The runtime reads none of those chunks (nor gamma, profiles or the
+// like: no transformation it asks for uses them), so every ancillary chunk but the
+// transparency is skipped unread, a claim past the file's end failing at once. The limits
+// bound what remains: a chunk's memory, what a compressed chunk inflates to, the chunks kept,
+// and each side of the image to the pixel cap (the cap on their product is checked below).
+constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kMostCachedChunks = 256;
+constexpr auto kMostPngSide = static_cast<png_uint_32>(kMaxPngPixels);
+
+void limitPngReader(png_structp png) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, kMostChunkBytes);
+  png_set_chunk_cache_max(png, kMostCachedChunks);
+  png_set_user_limits(png, kMostPngSide, kMostPngSide);
+}
+
 struct PngSource {
   const uint8_t* bytes;
   size_t size;
@@ -133,6 +154,7 @@ bool readPngHeader(PngDecode* decode, PngSource* source, const char* name) {
 
   png_structp png = decode->png;
   png_infop info = decode->info;
+  limitPngReader(png);
   png_set_read_fn(png, source, readPngFromMemory);
   png_read_info(png, info);
 
@@ -210,13 +232,15 @@ void widenPngRows(ImageRecord& image, const PngDecode& decode, int32_t keyColour
 
 // --- writing -----------------------------------------------------------------------------
 
+// Pictures are written as replacements (platform/file_replacement.h): a save that fails
+// halfway, on a full disk say, keeps the picture that was there instead of a cut-off file.
 struct PngSink {
-  platform::FileHandle file;
+  platform::FileReplacement file;
 };
 
 void writePngToFile(png_structp png, png_bytep bytes, png_size_t count) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (!platform::writeFile(sink->file, bytes, count)) png_error(png, "Write failed");
+  if (!sink->file.write(bytes, count)) png_error(png, "Write failed");
 }
 
 void flushPng(png_structp) {}
@@ -259,14 +283,13 @@ bool writePng(const char* path, const uint8_t* pixels, int32_t width, int32_t he
       }
     }
   }
-  PngSink sink{platform::openForWriting(path)};
-  if (sink.file == platform::kNoFile) return false;
+  PngSink sink;
+  if (!sink.file.begin(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool written = info != nullptr && encodePng(png, info, &sink, rows.data(), width, height);
   if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-  platform::closeFile(sink.file);
-  return written;
+  return written && sink.file.commit();
 }
 
 bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height,
@@ -274,8 +297,6 @@ bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t he
   uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
   uint64_t fileSize = rowBytes * static_cast<uint64_t>(height) + 54;
   if (fileSize > UINT32_MAX) return false;
-  platform::FileHandle file = platform::openForWriting(path);
-  if (file == platform::kNoFile) return false;
 
   std::vector<uint8_t> out(static_cast<size_t>(fileSize), 0);
   uint8_t* header = out.data();
@@ -296,9 +317,7 @@ bool writeBmp(const char* path, const uint8_t* pixels, int32_t width, int32_t he
                 pixels + static_cast<size_t>(k) * static_cast<size_t>(rowStride) * 3,
                 static_cast<size_t>(width) * 3);
   }
-  bool written = platform::writeFile(file, out.data(), out.size());
-  platform::closeFile(file);
-  return written;
+  return platform::replaceFileContents(path, out.data(), out.size());
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ bool decodeMessage(const uint8_t* packet, size_t size, NetworkMessage& message) 
   if (std::memcmp(packet, "KSTN", 4) != 0) return false;
   int32_t length = readLittleInt32(packet + 4);
   if (length < 0 || length > kLongestText) return false;
-  if (size != kMessageHeaderSize + static_cast<size_t>(length) + 2) return false;
-  uint8_t kind = packet[size - 1];
+  bool shortForm = size == kMessageHeaderSize + static_cast<size_t>(length) + 2;
+  if (!shortForm && size != kRecordSize) return false;
+  uint8_t kind = packet[size - 1];  // last in either form
   if (!isKnownKind(kind)) return false;
   if (kind == kKindJoinRequest && static_cast<size_t>(length) != kPlayerDataSize) return false;
   message = NetworkMessage{};

@@ -5,14 +5,16 @@
 // Needs: net_message.h, the socket layer, BasicString.
 #include "net/network.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <system_error>
+
+#include "core/number_text.h"
 
 namespace kestrum {
 
@@ -38,7 +40,8 @@ int32_t toInt32(double value) {
   return static_cast<int32_t>(whole);
 }
 
-int32_t readNumberText(const BasicString& text) { return toInt32(std::atof(text.cString())); }
+// The runtime's one reading of a text as a number: "0x65" is 0, not player 101.
+int32_t readNumberText(const BasicString& text) { return toInt32(textToNumber(text)); }
 
 BasicString idText(int32_t id) {
   char digits[16];
@@ -48,7 +51,7 @@ BasicString idText(int32_t id) {
 
 // A port text: 0 or less means the default port; false for one that no socket can have.
 bool readPort(const BasicString& text, uint16_t& port) {
-  double value = std::trunc(std::atof(text.cString()));
+  double value = std::trunc(textToNumber(text));
   if (!(value > 0.0)) {
     port = kDefaultPort;
     return true;
@@ -368,17 +371,26 @@ BasicString playerName(NetworkRecord& net, const BasicString& id) {
   return BasicString(answer.text);
 }
 
-BasicString localAddresses(NetworkRecord& net) {
-  net.setUp = 1;
+std::string localAddressText(const std::vector<uint32_t>& hosts) {
+  // A lobby screen shows the first address to the friends who are to join, so the loopback
+  // addresses, which no other machine can reach, are listed only when there is nothing else.
+  auto isLoopback = [](uint32_t host) { return host >> 24 == 127; };
+  bool onlyLoopback = std::all_of(hosts.begin(), hosts.end(), isLoopback);
   std::string joined;
-  for (uint32_t host : platform::localHosts()) {
+  for (uint32_t host : hosts) {
+    if (isLoopback(host) && !onlyLoopback) continue;
     std::string address = platform::hostToText(host);
     size_t added = address.size() + (joined.empty() ? 0 : 1);
     if (joined.size() + added > kAddressTextLimit) break;
     if (!joined.empty()) joined += '|';
     joined += address;
   }
-  return BasicString(joined.c_str());
+  return joined;
+}
+
+BasicString localAddresses(NetworkRecord& net) {
+  net.setUp = 1;
+  return BasicString(localAddressText(platform::localHosts()).c_str());
 }
 
 double hostSession(const BasicString& port) { return hostSession(networkRecord(), port); }

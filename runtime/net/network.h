@@ -16,7 +16,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/basic_string.h"
 #include "net/net_commands.h"
@@ -94,6 +96,9 @@ double playerCount(NetworkRecord& net);
 BasicString playerIdAt(NetworkRecord& net, double index);
 BasicString playerName(NetworkRecord& net, const BasicString& id);
 BasicString localAddresses(NetworkRecord& net);
+
+// The text localAddresses gives for these addresses (host byte order), "|" between them.
+std::string localAddressText(const std::vector<uint32_t>& hosts);
 
 // The worker's body (network_worker.cpp).
 void runNetworkWorker(NetworkRecord& net);

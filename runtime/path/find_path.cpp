@@ -20,10 +20,11 @@ bool truncateCoordinate(double value, int32_t& out) {
   return true;
 }
 
-// Only a properly dimensioned two-dimensional array whose storage covers every cell is a map.
+// The map is the first two dimensions of an array of two or more, whose storage must cover
+// every cell. Cell (x, y) sits at y * width + x, so an array of several layers is searched on
+// its first: games keep their layers of one level in one array.
 bool mapSize(const BasicArray& map, int32_t& width, int32_t& height) {
-  if (map.dimensions != 2 || map.size1 <= 0 || map.size2 <= 0 || map.size3 != 0 || map.size4 != 0 ||
-      map.data == nullptr) {
+  if (map.dimensions < 2 || map.size1 <= 0 || map.size2 <= 0 || map.data == nullptr) {
     return false;
   }
   if (int64_t{map.size1} * map.size2 > map.elementCapacity) return false;

@@ -34,6 +34,15 @@ FileHandle openForWriting(const char* path) {
   return fd < 0 ? kNoFile : fd;
 }
 
+FileHandle createNewFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return kNoFile;
+  int fd;
+  do {
+    fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : fd;
+}
+
 int64_t readFile(FileHandle file, void* buffer, size_t count) {
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;

@@ -21,6 +21,10 @@ enum class SeekFrom { start, current, end };
 FileHandle openForReading(const char* path);
 // Creates the file or empties an existing one, for writing; kNoFile on failure.
 FileHandle openForWriting(const char* path);
+// Creates a file that must not exist yet, readable by this user only, for writing; kNoFile
+// when anything (a file, a link, a folder) is already there. For names in a folder that other
+// users share, where a link planted at the name must never be written through.
+FileHandle createNewFile(const char* path);
 
 // Reads up to count bytes, retrying short reads until count bytes or the end of the file;
 // returns the number read (less than count only at the end), or -1 on an error.

@@ -1,5 +1,6 @@
 // Folders and file names on POSIX. The case-insensitive retry walks the path one component at a
 // time, since games are written on systems where "Data\Map.TXT" and "data/map.txt" are one file.
+// This is the one place that rule lives: every opener of a game's file name goes through it.
 // Needs: POSIX files and directories.
 #include "platform/folders.h"
 
@@ -63,6 +64,9 @@ std::string resolveFileName(const char* name) {
   if (written.empty() || exists(written)) return written;
 
   // Rebuild the path component by component; "." and ".." and empty parts pass unchanged.
+  // Every folder that exists is found in whatever case the game wrote it; from the first
+  // component that exists in no case on, the rest is kept as written, so that a new file (or
+  // a path that fails in its own way) names the folder that really is there.
   std::string path;
   size_t start = 0;
   if (written[0] == '/') {
@@ -76,7 +80,7 @@ std::string resolveFileName(const char* name) {
     std::string folder = path;
     if (!part.empty() && part != "." && part != ".." && !exists(path + part)) {
       std::string match = findEntryIgnoringCase(folder, part);
-      if (match.empty()) return written;
+      if (match.empty()) return path + written.substr(start);
       part = match;
     }
     path += part;

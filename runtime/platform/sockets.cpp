@@ -66,8 +66,15 @@ bool waitForOne(int socket, short events, int timeoutMs) {
 
 bool isPeerGone(int error) { return error == ECONNRESET || error == EPIPE || error == ENOTCONN; }
 
-uint16_t readLittle16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+// A frame: the bytes 'N' and 'L', the packet's size as 16 bits big-endian, then the packet.
+constexpr uint8_t kFrameMark[2] = {'N', 'L'};
+constexpr size_t kFrameHeaderSize = 4;
+
+size_t framedSize(const uint8_t* header) { return static_cast<size_t>(header[2]) << 8 | header[3]; }
+
+// Whether the first held bytes (up to two) can begin a frame.
+bool startsFrame(const uint8_t* bytes, size_t held) {
+  return (held < 1 || bytes[0] == kFrameMark[0]) && (held < 2 || bytes[1] == kFrameMark[1]);
 }
 
 }  // namespace
@@ -181,6 +188,7 @@ int readStream(int socket, void* buffer, size_t capacity, int timeoutMs) {
     if (got > 0) return static_cast<int>(got);
     if (got == 0) return kSocketClosed;
     if (errno == EINTR) continue;
+    if (errno == ECONNRESET) return kSocketReset;
     if (isPeerGone(errno)) return kSocketClosed;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return kSocketFailed;
     if (timeoutMs <= 0) return kSocketWouldBlock;
@@ -266,13 +274,15 @@ int PacketSocket::sendPacket(const void* data, size_t size) {
   std::lock_guard<std::mutex> lock(writeLock);
   if (writeBroken) return kSocketClosed;
   size_t pending = backlog.size() - backlogStart;
-  if (pending + size + 2 > kMaxBacklog) return kSocketFailed;
+  if (pending + size + kFrameHeaderSize > kMaxBacklog) return kSocketFailed;
   if (backlogStart > 0 && backlogStart == backlog.size()) {
     backlog.clear();
     backlogStart = 0;
   }
-  backlog.push_back(static_cast<uint8_t>(size & 255));
+  backlog.push_back(kFrameMark[0]);
+  backlog.push_back(kFrameMark[1]);
   backlog.push_back(static_cast<uint8_t>(size >> 8));
+  backlog.push_back(static_cast<uint8_t>(size & 255));
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   backlog.insert(backlog.end(), bytes, bytes + size);
   int result = sendBacklogLocked();
@@ -327,18 +337,28 @@ bool PacketSocket::hasBacklog() {
 
 bool PacketSocket::hasBufferedPacket() const {
   size_t held = inboxEnd - inboxStart;
-  return held >= 2 && held >= 2 + static_cast<size_t>(readLittle16(&inbox[inboxStart]));
+  if (held == 0) return false;
+  // A stream that is not framed is reported by the next read, so it counts as something held.
+  if (!startsFrame(&inbox[inboxStart], held)) return true;
+  return held >= kFrameHeaderSize && held >= kFrameHeaderSize + framedSize(&inbox[inboxStart]);
 }
 
 int PacketSocket::receivePacket(void* buffer, size_t capacity) {
   constexpr size_t kReadStep = 16384;
   for (;;) {
     size_t held = inboxEnd - inboxStart;
-    if (held >= 2) {
-      size_t size = readLittle16(&inbox[inboxStart]);
-      if (held >= 2 + size) {
-        const uint8_t* packet = &inbox[inboxStart + 2];
-        inboxStart += 2 + size;
+    if (held > 0 && !startsFrame(&inbox[inboxStart], held)) {
+      // Without the mark the stream has lost its frame boundaries (or never had them, as
+      // when something else than a lobby peer connects): nothing more in it can be trusted.
+      readFailed = true;
+      inboxStart = inboxEnd = 0;
+      return kSocketFailed;
+    }
+    if (held >= kFrameHeaderSize) {
+      size_t size = framedSize(&inbox[inboxStart]);
+      if (held >= kFrameHeaderSize + size) {
+        const uint8_t* packet = &inbox[inboxStart + kFrameHeaderSize];
+        inboxStart += kFrameHeaderSize + size;
         if (size > capacity) return kSocketBadFrame;
         if (size > 0) std::memcpy(buffer, packet, size);
         return static_cast<int>(size);

@@ -18,10 +18,11 @@ namespace kestrum::platform {
 enum SocketStatus : int {
   kSocketOk = 0,
   kSocketWouldBlock = -1,  // nothing (or not a whole packet) to read yet, or no room to write
-  kSocketClosed = -2,      // the peer closed or reset the connection
+  kSocketClosed = -2,      // the peer closed the connection (or reset it, for packets)
   kSocketTimedOut = -3,
   kSocketFailed = -4,    // any other failure; the socket is of no further use
   kSocketBadFrame = -5,  // a packet longer than the reader allows; skipped, the stream goes on
+  kSocketReset = -6,     // the peer reset a plain stream: what came before it may be cut short
 };
 
 // An IPv4 address and port, both in host byte order (127.0.0.1 is 0x7F000001).
@@ -59,7 +60,8 @@ int connectTo(const SocketAddress& address, int timeoutMs);
 void closeSocket(int socket);
 
 // Plain streams. readStream waits at most timeoutMs for bytes (0: do not wait) and gives the
-// count read, kSocketClosed, kSocketWouldBlock (timeoutMs 0), kSocketTimedOut or kSocketFailed.
+// count read, kSocketClosed (an orderly end), kSocketReset, kSocketWouldBlock (timeoutMs 0),
+// kSocketTimedOut or kSocketFailed.
 int readStream(int socket, void* buffer, size_t capacity, int timeoutMs);
 // Writes all bytes unless no byte can be written for timeoutMs; kSocketOk or a failure.
 int writeStream(int socket, const void* data, size_t size, int timeoutMs);
@@ -94,11 +96,14 @@ class WakeSignal {
   int writeEnd = -1;
 };
 
-// Packets over a stream socket: each packet travels as a 2-byte little-endian length and its
-// bytes, so packet boundaries survive any segmentation. Reads are for one thread; writes may
-// come from several, each packet whole. Bytes the socket does not take at once wait in a
-// backlog that flush() sends on; a backlog past kMaxBacklog fails the send instead of
-// growing, so a peer that stops reading cannot make the sender hold unbounded memory.
+// Packets over a stream socket, framed as the networking library the lobby was first built on
+// frames its reliable packets, so that a peer built on it can join: the bytes 'N' and 'L', the
+// packet's size as a 16-bit big-endian number, then the packet. Packet boundaries survive any
+// segmentation; a stream whose next bytes are not a frame's mark has lost them, and reading it
+// fails. Reads are for one thread; writes may come from several, each packet whole. Bytes the
+// socket does not take at once wait in a backlog that flush() sends on; a backlog past kMaxBacklog
+// fails the send instead of growing, so a peer that stops reading cannot make the sender hold
+// unbounded memory.
 class PacketSocket {
  public:
   static constexpr size_t kMaxPacket = 65535;
@@ -120,7 +125,8 @@ class PacketSocket {
 
   // The next whole packet: its size, copied into buffer; kSocketWouldBlock when no whole
   // packet has arrived; kSocketBadFrame for a packet longer than capacity (it is skipped);
-  // kSocketClosed once the peer has closed and every whole packet has been read; kSocketFailed.
+  // kSocketClosed once the peer has closed (or reset) and every whole packet has been read;
+  // kSocketFailed, also for a stream that is not framed.
   int receivePacket(void* buffer, size_t capacity);
   // A whole packet is already held here, so waiting on the socket would not report it.
   bool hasBufferedPacket() const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "files/scratch_folder_support.h"
@@ -163,9 +164,34 @@ TEST_F(FileChannelsTest, ReadTextStopsAtAZeroByteButConsumesTheCount) {
 }
 
 TEST_F(FileChannelsTest, ABadChannelNumberStopsWithError7) {
-  EXPECT_EXIT(openChannel(8, "x", 0), ::testing::ExitedWithCode(7), "runtime error 7");
-  EXPECT_EXIT(writeByte(-1, 1), ::testing::ExitedWithCode(7), "runtime error 7");
-  EXPECT_EXIT(closeChannel(NAN), ::testing::ExitedWithCode(7), "runtime error 7");
+  double number = 0;
+  BasicString value;
+  struct Case {
+    const char* operation;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"openChannel", [] { openChannel(8, "x", 0); }},
+      {"closeChannel", [] { closeChannel(NAN); }},
+      {"readByte", [&] { readByte(8, number); }},
+      {"readWord", [&] { readWord(-1, number); }},
+      {"readLong", [&] { readLong(1e10, number); }},
+      {"readReal", [&] { readReal(8, number); }},
+      {"readText", [&] { readText(8, value, 5); }},
+      // The channel is checked before the count, which alone would read nothing.
+      {"readText of no bytes", [&] { readText(8, value, 0); }},
+      {"readText of a negative count", [&] { readText(-1, value, -3); }},
+      {"readLine", [&] { readLine(8, value); }},
+      {"writeByte", [] { writeByte(-1, 1); }},
+      {"writeWord", [] { writeWord(8, 1); }},
+      {"writeLong", [] { writeLong(8, 1); }},
+      {"writeReal", [] { writeReal(8, 1); }},
+      {"writeText", [] { writeText(8, "x"); }},
+      {"writeLine", [] { writeLine(8, "x"); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(c.call(), ::testing::ExitedWithCode(7), "runtime error 7") << c.operation;
+  }
   // The end test answers for a channel that cannot exist as for an empty one.
   EXPECT_EQ(channelAtEnd(8), 1.0);
   EXPECT_EQ(channelAtEnd(-5), 1.0);

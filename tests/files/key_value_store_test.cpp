@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/engine_commands.h"
+#include "files/media_archive.h"
+#include "files/media_resolver.h"
 #include "files/scratch_folder_support.h"
 #include "frame/frame_commands.h"
 #include "frame/program_stop.h"
@@ -51,8 +53,12 @@ TEST_F(KeyValueStoreTest, ParsingTable) {
        "[S]\r\nname=Jos\xc3\xa9\r\nx=y \r\n"},
       {"a zero byte ends the line", std::string("[S]\nk=v\0hidden\n", 15), "[S]\r\nk=v\r\n"},
       {"no final line feed", "[S]\nk=v", "[S]\r\nk=v\r\n"},
-      {"a long line arrives in 1024-byte pieces", "[S]\nk=" + std::string(1022, 'x') + "j=2\n",
-       "[S]\r\nk=" + std::string(1022, 'x') + "\r\nj=2\r\n"},
+      {"a long line is read whole", "[S]\nk=" + std::string(3000, 'x') + "\nj=2\n",
+       "[S]\r\nk=" + std::string(3000, 'x') + "\r\nj=2\r\n"},
+      {"a long last line without a line feed", "[S]\nk=" + std::string(1500, 'x'),
+       "[S]\r\nk=" + std::string(1500, 'x') + "\r\n"},
+      {"a value of control bytes only keeps its key", "[S]\nh=\x01\x02\nt= \x1f\r\n",
+       "[S]\r\nh=\r\nt=\r\n"},
       {"duplicate sections stay apart", "[S]\na=1\n[s]\na=2\n", "[S]\r\na=1\r\n[s]\r\na=2\r\n"},
   };
   for (const Case& c : cases) {
@@ -61,6 +67,21 @@ TEST_F(KeyValueStoreTest, ParsingTable) {
     parseKeyValueText(store, c.file.data(), c.file.size());
     EXPECT_EQ(formatKeyValueText(store), c.stored);
   }
+}
+
+TEST_F(KeyValueStoreTest, LongValuesAndEmptiedValuesSurviveASaveAndReload) {
+  std::string longValue;
+  for (int i = 0; i < 5000; ++i) longValue += static_cast<char>('a' + i % 26);
+  openKeyValueFile("long.ini");
+  writeKeyValue("S", "long", longValue.c_str());
+  writeKeyValue("S", "after", "1");
+  openKeyValueFile("other.ini");
+  writeBytes(folder / "controls.ini", "[S]\nh=\x01\x02\n");
+  openKeyValueFile("long.ini");
+  EXPECT_EQ(read("S", "long"), longValue);
+  EXPECT_EQ(read("S", "after"), "1");
+  openKeyValueFile("controls.ini");
+  EXPECT_EQ(read("S", "h"), "");  // the key is there, its value empty
 }
 
 TEST_F(KeyValueStoreTest, LookupsTakeTheFirstSectionAndKeyOfAName) {
@@ -113,6 +134,23 @@ TEST_F(KeyValueStoreTest, NamesMayUseBackslashesAndAnyCase) {
   writeKeyValue("S", "k", "w");
   saveKeyValueFile();
   EXPECT_EQ(readBytes(folder / "Config" / "Game.INI"), "[S]\r\nk=w\r\n");
+}
+
+TEST_F(KeyValueStoreTest, AFileFromTheMediaArchiveIsWrittenBackUnderItsOwnName) {
+  std::vector<uint8_t> archive;
+  std::string content = "[Options]\nMusic=1\n";
+  ASSERT_TRUE(
+      buildMediaArchive({}, {{"options.ini", {content.begin(), content.end()}}}, false, archive));
+  writeBytes(folder / "media.pak", std::string(archive.begin(), archive.end()));
+  setMediaArchives("media.pak", "");
+  openKeyValueFile("options.ini");
+  EXPECT_EQ(read("Options", "Music"), "1");
+  writeKeyValue("Options", "Music", "0");
+  openKeyValueFile("other.ini");  // saves, and the next resolution removes the unpacked copy
+  EXPECT_EQ(readBytes(folder / "options.ini"), "[Options]\r\nMusic=0\r\n");
+  openKeyValueFile("options.ini");  // the saved file on disk now wins over the archive
+  EXPECT_EQ(read("Options", "Music"), "0");
+  setMediaArchives("", "");
 }
 
 TEST_F(KeyValueStoreTest, AFolderAsTheFileGivesAnEmptyStoreAndAFailedSaveKeepsIt) {

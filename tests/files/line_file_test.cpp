@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/engine_commands.h"
 #include "engine/engine_state.h"
@@ -96,17 +97,34 @@ TEST_F(LineFileTest, HostileContentIsReadWithinBounds) {
   content += std::string("zero\0hidden\n", 12);
   content += "caf\xc3\xa9\n";                // bytes above 0x7F are text, not controls
   content += "trail \t\x01\x1f\r\n";         // trailing controls go, the blank before them stays
-  content += std::string(1500, 'L') + "\n";  // two slots: 1024 bytes, then the rest
+  content += std::string(1500, 'L') + "\n";  // one line, however long
   content += "\n";
   content += "last line without a line feed";
   writeBytes(folder / "h.txt", content);
   const char* expected[] = {"plain", "zero", "caf\xc3\xa9", "trail "};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(text(readFileLine("h.txt", i)), expected[i]) << i;
-  EXPECT_EQ(readFileLine("h.txt", 4).length, 1024u);
-  EXPECT_EQ(readFileLine("h.txt", 5).length, 476u);
-  EXPECT_EQ(text(readFileLine("h.txt", 6)), "NO_DATA");
-  EXPECT_EQ(text(readFileLine("h.txt", 7)), "last line without a line feed");
-  EXPECT_EQ(lineFileCache().lastLine, 7);
+  EXPECT_EQ(text(readFileLine("h.txt", 4)), std::string(1500, 'L'));
+  EXPECT_EQ(text(readFileLine("h.txt", 5)), "NO_DATA");
+  EXPECT_EQ(text(readFileLine("h.txt", 6)), "last line without a line feed");
+  EXPECT_EQ(lineFileCache().lastLine, 6);
+}
+
+TEST_F(LineFileTest, ALongLineOnDiskKeepsItsNumberAndSurvivesAWriteBack) {
+  std::string longLine(3000, 'L');
+  writeBytes(folder / "long.txt", "zero\r\n" + longLine + "\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(text(readFileLine("long.txt", 2)), "two");
+  writeFileLine("long.txt", 3, "THREE");
+  ASSERT_TRUE(flushLineFile());
+  EXPECT_EQ(readBytes(folder / "long.txt"), "zero\r\n" + longLine + "\r\ntwo\r\nTHREE\r\n");
+}
+
+TEST_F(LineFileTest, AWrittenLineEndsAtItsFirstZeroByte) {
+  BasicString withZero;
+  withZero.appendBytes("kept\0dropped", 12);
+  writeFileLine("z.txt", 0, withZero);
+  EXPECT_EQ(text(readFileLine("z.txt", 0)), "kept");
+  ASSERT_TRUE(flushLineFile());
+  EXPECT_EQ(readBytes(folder / "z.txt"), "kept\r\n");
 }
 
 TEST_F(LineFileTest, OnlyTheFirst256LinesAreLoaded) {
@@ -198,6 +216,15 @@ TEST_F(LineFileTest, AKillDuringWriteBackLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(isWholeGeneration(content))
         << "attempt " << attempt << ": " << content.size() << " bytes";
   }
+  // The next write-back clears what the killed writers left behind: the folder holds the
+  // save and nothing else.
+  writeFileLine("save.txt", 0, "after the kills");
+  ASSERT_TRUE(flushLineFile());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"save.txt"});
 }
 
 }  // namespace

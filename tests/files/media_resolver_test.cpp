@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <lzo/lzo1x.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/media_archive.h"
@@ -292,8 +293,6 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
   corrupt[6] ^= 0xFF;
   corrupt[corrupt.size() - 2] ^= 0x5A;
   Bytes shortByOne = packedEntry(content, static_cast<int32_t>(content.size()) - 1);
-  Bytes trailingGarbage = entry;
-  trailingGarbage.push_back(0x11);
 
   // A name length of 200 with only "a.txt" and the trailer after it.
   Bytes cutDirectory = entry;
@@ -317,7 +316,6 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
        rawArchive(packedEntry(content, INT32_MAX), {{"a.txt", 0, size}}, dir)},
       {"corrupt stream", rawArchive(corrupt, {{"a.txt", 0, size}}, dir)},
       {"stream longer than announced", rawArchive(shortByOne, {{"a.txt", 0, size}}, dir)},
-      {"bytes after the stream", rawArchive(trailingGarbage, {{"a.txt", 0, size + 1}}, dir + 1)},
       {"directory past the end", rawArchive(entry, {{"a.txt", 0, size}}, 1 << 24)},
       {"directory before the start", rawArchive(entry, {{"a.txt", 0, size}}, -(1 << 24))},
       {"directory entry cut off", cutDirectory},
@@ -337,6 +335,20 @@ TEST_F(MediaResolverTest, DamagedEntriesAndDirectoriesFailTheResolution) {
   EXPECT_EQ(readBytes(out), content);
 }
 
+TEST_F(MediaResolverTest, SpareBytesAfterACompleteStreamAreIgnored) {
+  const Bytes content = textBytes(std::string(3000, 'q') + "end");
+  for (size_t spare : {1u, 3u, 100u}) {
+    SCOPED_TRACE(spare);
+    Bytes entry = packedEntry(content, static_cast<int32_t>(content.size()));
+    entry.insert(entry.end(), spare, 0x11);
+    const auto size = static_cast<int32_t>(entry.size());
+    useArchive(rawArchive(entry, {{"a.txt", 0, size}}, size));
+    std::string out;
+    ASSERT_EQ(resolveMediaFile(resolver, "a.txt", out), 1);
+    EXPECT_EQ(readBytes(out), content);
+  }
+}
+
 TEST_F(MediaResolverTest, StoredNamesCannotLeaveTheTemporaryFolder) {
   const char* names[] = {"../escape.txt", "/abs.txt", "..\\..\\win.txt", "deep/../../x.txt"};
   for (const char* name : names) {
@@ -349,6 +361,32 @@ TEST_F(MediaResolverTest, StoredNamesCannotLeaveTheTemporaryFolder) {
   }
   EXPECT_FALSE(fs::exists(root / "escape.txt"));
   EXPECT_FALSE(fs::exists("/abs.txt"));
+}
+
+// Run as another user (nobody): resolves name and exits 0 when the resolution failed.
+[[noreturn]] void resolveAsAnotherUser(MediaResolver& resolver, const char* name) {
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+  std::string out;
+  std::_Exit(resolveMediaFile(resolver, name, out) == 0 ? 0 : 1);
+}
+
+TEST_F(MediaResolverTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  useArchive({{"save.ini", textBytes("unpacked")}}, false);
+  std::string temporary;
+  ASSERT_EQ(resolveMediaFile(resolver, "save.ini", temporary), 1);
+  resetMediaResolver(resolver);
+  resolver.archivePath = (root / "game.dat").string();
+  // The shared temporary folder: anyone creates, only a file's owner removes it. Someone else
+  // has put a link at the name the entry unpacks to, aimed at a file of the player's.
+  ::chmod((root / "tmp").c_str(), 01777);
+  fs::path victim = root / "victim.txt";
+  writeBytes(victim, textBytes("the player's own file"));
+  ASSERT_EQ(::chown(victim.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), temporary.c_str()), 0);
+  EXPECT_EXIT(resolveAsAnotherUser(resolver, "save.ini"), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readBytes(victim), textBytes("the player's own file"));
+  EXPECT_TRUE(fs::is_symlink(temporary));
 }
 
 TEST_F(MediaResolverTest, SetMediaArchivesResetsBothResolvers) {

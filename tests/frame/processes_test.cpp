@@ -66,6 +66,27 @@ TEST(RunProcess, WithoutWaitTheCodeStaysZero) {
   std::filesystem::remove(marker);
 }
 
+TEST(RunProcess, AProgramPathIsAGameFileName) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("kestrum_tools_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Tools");
+  {
+    std::ofstream script(folder / "Tools" / "Run.sh");
+    script << "#!/bin/sh\nexit $#\n";
+  }
+  fs::permissions(folder / "Tools" / "Run.sh", fs::perms::owner_all);
+  fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  // Backslashes and another letter case, as the game's home system accepts them.
+  for (const char* line : {"tools\\RUN.SH a b", ".\\TOOLS\\run.sh a b", "Tools/Run.sh a b"}) {
+    double code = -1;
+    EXPECT_EQ(runProcess(line, 1, 0, code), 1.0) << line;
+    EXPECT_EQ(code, 2.0) << line;
+  }
+  fs::current_path(previous);
+  fs::remove_all(folder);
+}
+
 TEST(RunProcess, MissingProgramGivesZero) {
   for (const char* line : {"kestrum-no-such-program-here --flag", "", "   ", "\"\" x"}) {
     double code = -1;

@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kestrum {
@@ -290,6 +293,51 @@ TEST(PngReader, RefusesGreyWithAlphaAndBrokenFiles) {
   }
 }
 
+void putBE(Bytes& out, uint32_t value) {
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// 57 bytes: the signature, the header of a 1 x 1 RGB image, then a chunk of the given type that
+// claims a gigabyte of data and holds 16 bytes of it.
+Bytes pngClaimingAHugeChunk(const char* type) {
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header = {'I', 'H', 'D', 'R'};
+  putBE(header, 1);
+  putBE(header, 1);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  putBE(out, 13);
+  out.insert(out.end(), header.begin(), header.end());
+  putBE(out, static_cast<uint32_t>(crc32(0, header.data(), static_cast<uInt>(header.size()))));
+  putBE(out, 0x3FFFFFF0);
+  out.insert(out.end(), type, type + 4);
+  const char data[] = "Comment\0xxxxxxxx";
+  out.insert(out.end(), data, data + 16);
+  return out;
+}
+
+// Exits 0 when every such file was refused without the reader's memory growing by more than
+// a few megabytes on the way.
+[[noreturn]] void readHugeChunkClaims() {
+  const char* types[] = {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "pCAL", "sCAL", "abCd"};
+  struct rusage before {};
+  ::getrusage(RUSAGE_SELF, &before);
+  bool refused = true;
+  for (const char* type : types) {
+    Bytes file = pngClaimingAHugeChunk(type);
+    if (file.size() != 57) std::_Exit(2);
+    ImageRecord image;
+    refused = refused && !readPngBytes(image, file.data(), file.size(), kNoKeyColour, type);
+  }
+  struct rusage after {};
+  ::getrusage(RUSAGE_SELF, &after);
+  long grownKb = after.ru_maxrss - before.ru_maxrss;
+  std::_Exit(refused && grownKb < 16 * 1024 ? 0 : 1);
+}
+
+TEST(PngReader, AChunkClaimingAGigabyteIsRefusedWithoutAllocatingIt) {
+  EXPECT_EXIT(readHugeChunkClaims(), ::testing::ExitedWithCode(0), "");
+}
+
 // --- files on disk and writing -----------------------------------------------------------
 
 class ImageFileTest : public ::testing::Test {
@@ -400,6 +448,32 @@ TEST_F(ImageFileTest, ImageRecordRoundTripsThroughBothFormats) {
     EXPECT_EQ(back.height, 3);
     EXPECT_EQ(back.pixels, original.pixels) << name;
   }
+}
+
+// Exits 0 when saving 100 x 100 pictures (30 KB as BMP, as much again as noisy PNG) failed, as
+// it must with room for 4 KB.
+[[noreturn]] void saveWithLittleSpace(const std::string& bmp, const std::string& png) {
+  // The file size limit stands in for a full disk: writes past it fail.
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = {4096, 4096};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Bytes pixels(100 * 100 * 3);
+  std::mt19937 noise(7);
+  for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(noise());
+  bool anyWritten = writeImageFile(bmp.c_str(), pixels.data(), 100, 100, 100) ||
+                    writeImageFile(png.c_str(), pixels.data(), 100, 100, 100);
+  std::_Exit(anyWritten ? 1 : 0);
+}
+
+TEST_F(ImageFileTest, ASaveThatFailsKeepsThePictureThatWasThere) {
+  const Bytes old = {'o', 'l', 'd'};
+  write("shot.bmp", old);
+  write("shot.png", old);
+  EXPECT_EXIT(saveWithLittleSpace(path("shot.bmp"), path("shot.png")), ::testing::ExitedWithCode(0),
+              "");
+  EXPECT_EQ(read("shot.bmp"), old);
+  EXPECT_EQ(read("shot.png"), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
 }
 
 TEST_F(ImageFileTest, WriterRefusesWhatItCannotWrite) {

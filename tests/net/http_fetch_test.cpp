@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,8 +53,8 @@ class HttpFetchTest : public ::testing::Test {
 };
 
 // A response written piece by piece, with a pause between pieces so each arrives alone.
-std::function<bool(int)> answerInPieces(std::vector<std::string> pieces) {
-  return [pieces](int socket) {
+std::function<bool(int&)> answerInPieces(std::vector<std::string> pieces) {
+  return [pieces](int& socket) {
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
       platform::writeStream(socket, pieces[i].data(), pieces[i].size(), 1000);
@@ -101,6 +103,74 @@ TEST_F(HttpFetchTest, WritesALongBodyReadByRead) {
   EXPECT_EQ(readOutput(), body);
 }
 
+TEST_F(HttpFetchTest, ACutOffDownloadGivesZeroAndLeavesNoPartialFile) {
+  const std::string header = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::function<bool(int&)> respond;
+  };
+  const Case cases[] = {
+      {"shorter than its Content-Length", answerInPieces({header + std::string(40, 'b')})},
+      {"a length in another case and spacing",
+       answerInPieces(
+           {"HTTP/1.0 200 OK\r\ncontent-LENGTH:\t 100 \r\n\r\n" + std::string(99, 'b')})},
+      {"a reset during the body",
+       [&](int& socket) {
+         std::string start = header + std::string(40, 'b');
+         platform::writeStream(socket, start.data(), start.size(), 1000);
+         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+         testing::resetConnection(socket);
+         return true;
+       }},
+      {"a reset without any length",
+       [](int& socket) {
+         std::string start = "HTTP/1.0 200 OK\r\n\r\npartial";
+         platform::writeStream(socket, start.data(), start.size(), 1000);
+         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+         testing::resetConnection(socket);
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(output);
+    OneShotServer server(c.respond);
+    EXPECT_EQ(fetch(server.port()), 0.0);
+    EXPECT_FALSE(fs::exists(output));
+  }
+  // A file that was there before a failed download is kept as it was.
+  std::ofstream(output) << "the previous download";
+  OneShotServer cut(answerInPieces({header + "short"}));
+  EXPECT_EQ(fetch(cut.port()), 0.0);
+  EXPECT_EQ(readOutput(), "the previous download");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(HttpFetchTest, ABodyOfItsContentLengthOrLongerIsWhole) {
+  for (const std::string& body : {std::string(100, 'b'), std::string(101, 'b')}) {
+    OneShotServer server(answerInPieces({"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n", body}));
+    EXPECT_EQ(fetch(server.port()), 1.0);
+    EXPECT_EQ(readOutput(), body);
+  }
+  // A length that is not a number says nothing.
+  OneShotServer server(answerInPieces({"HTTP/1.0 200 OK\r\nContent-Length: many\r\n\r\nbody"}));
+  EXPECT_EQ(fetch(server.port()), 1.0);
+  EXPECT_EQ(readOutput(), "body");
+}
+
+TEST_F(HttpFetchTest, TheOutputIsAGameFileName) {
+  fs::create_directory(folder / "dl");
+  output = (folder / "DL").string() + "\\out.txt";
+  OneShotServer server(answerInPieces({"HTTP/1.0 200 OK\r\n\r\nsaved"}));
+  EXPECT_EQ(fetch(server.port()), 1.0);
+  EXPECT_EQ(readOutput(), "");  // nothing under the name as written
+  std::ifstream in(folder / "dl" / "out.txt");
+  std::string got;
+  std::getline(in, got);
+  EXPECT_EQ(got, "saved");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(HttpFetchTest, AHostThatCannotBeFoundOrReachedCreatesNoFile) {
   EXPECT_EQ(fetchHttpToFile(BasicString("no-such-host.invalid"), BasicString("/"), 80,
                             BasicString(output.c_str())),
@@ -128,7 +198,7 @@ TEST_F(HttpFetchTest, ASilentServerEndsTheFetchWithZero) {
   auto waited = std::chrono::steady_clock::now() - begin;
   EXPECT_GE(waited, std::chrono::milliseconds(290));
   EXPECT_LT(waited, std::chrono::seconds(3));
-  EXPECT_EQ(readOutput(), "partial");
+  EXPECT_FALSE(fs::exists(output));  // a download that did not end is not kept in part
 }
 
 }  // namespace

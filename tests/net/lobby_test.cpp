@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/net_test_support.h"
 
@@ -202,10 +204,80 @@ TEST(LobbyPortTest, PortZeroMeansTheDefaultPort) {
   EXPECT_EQ(joinSession(guest, BasicString(""), "-5"), 1.0);
 }
 
-TEST(LobbyAddressTest, LocalAddressesListLoopbackAmongOthers) {
+TEST(LobbyAddressTest, LoopbackIsListedOnlyWhenThereIsNoOtherAddress) {
+  struct Case {
+    std::vector<uint32_t> hosts;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0x7F000001, 0xC0A80105}, "192.168.1.5"},
+      {{0x7F000001, 0x0A000002, 0xC0A80105}, "10.0.0.2|192.168.1.5"},
+      {{0x0A000002, 0x7F000001}, "10.0.0.2"},
+      {{0x7F000001, 0x7F000101}, "127.0.0.1|127.0.1.1"},  // loopback alone: that is all there is
+      {{0x7F000001}, "127.0.0.1"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(localAddressText(c.hosts), c.text) << c.text;
+
+  // On this machine: the first address shown is one a friend can join, when there is one.
   NetworkRecord net;
-  std::string all = "|" + text(localAddresses(net)) + "|";
-  EXPECT_NE(all.find("|127.0.0.1|"), std::string::npos) << all;
+  std::string shown = text(localAddresses(net));
+  bool onlyLoopback = true;
+  for (uint32_t host : platform::localHosts()) onlyLoopback = onlyLoopback && host >> 24 == 127;
+  EXPECT_EQ(shown.rfind("127.", 0) == 0, onlyLoopback) << shown;
+}
+
+TEST_F(LobbyTest, IdTextsAreReadAsEveryNumberTextIs) {
+  std::string alice = text(addPlayer(host, "alice"));
+  ASSERT_EQ(alice, "101");
+  ASSERT_EQ(join(guest), 1.0);
+  std::string bob = text(addPlayer(guest, "bob"));
+  struct Case {
+    const char* idText;
+    bool namesAlice;
+  };
+  const Case cases[] = {
+      {"101", true},   {" 101", true},  {"101.9", true},  {"1.01e2", true},
+      {"0x65", false}, {"0X65", false}, {"+0x65", false}, {"101abc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idText);
+    ASSERT_EQ(sendMessage(guest, bob.c_str(), alice.c_str(), c.idText), 1.0);
+    if (c.namesAlice) {
+      EXPECT_EQ(awaitMessage(host, c.idText), c.idText);
+      continue;
+    }
+    // Given time to arrive, the message is not reached through this text; it waits for alice.
+    std::string got;
+    for (int round = 0; round < 20 && got.empty(); ++round) {
+      got = text(receiveMessage(host, c.idText));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(awaitMessage(host, alice), c.idText);
+  }
+  // A port is read the same way: "0x..." is not the host's port, whatever its hex digits say.
+  char hexPort[16];
+  std::snprintf(hexPort, sizeof hexPort, "0x%x", std::stoi(port));
+  NetworkRecord other;
+  EXPECT_EQ(joinSession(other, BasicString("127.0.0.1"), hexPort), 0.0);
+}
+
+TEST_F(LobbyTest, APeerThatSendsWholeRecordsJoinsAndTalks) {
+  std::string alice = text(addPlayer(host, "alice"));
+  testing::RawPeer peer(static_cast<uint16_t>(std::stoi(port)));
+  ASSERT_TRUE(peer.connected());
+  char data[kPlayerDataSize] = {};
+  std::snprintf(data + 9, 128, "%s", "record");
+  peer.writeBytes(testing::frame(testing::wholeRecord(
+      makeMessage(kKindJoinRequest, kToServer, 0, data, kPlayerDataSize), 0xCC)));
+  NetworkMessage accepted;
+  ASSERT_TRUE(peer.readMessage(kKindJoinAccepted, accepted));
+  EXPECT_EQ(text(playerName(host, std::to_string(accepted.to).c_str())), "record");
+  peer.writeBytes(testing::frame(testing::wholeRecord(
+      makeMessage(kKindText, std::stoi(alice), accepted.to, "whole", 5), 0xCC)));
+  EXPECT_EQ(awaitMessage(host, alice), "whole");
+  EXPECT_EQ(text(lastSender(host)), std::to_string(accepted.to));
 }
 
 // A second process joins the host of this one, as two games on one machine would. The child

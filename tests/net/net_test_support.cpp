@@ -1,8 +1,14 @@
 // Helpers shared by the network tests (see net_test_support.h).
 #include "net/net_test_support.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+
+#include "core/little_endian.h"
 
 namespace kestrum::testing {
 
@@ -45,11 +51,33 @@ std::string awaitMessage(NetworkRecord& net, const std::string& id) {
 }
 
 std::vector<uint8_t> frame(const std::vector<uint8_t>& packet) {
-  std::vector<uint8_t> bytes(2 + packet.size());
-  bytes[0] = static_cast<uint8_t>(packet.size() & 255);
-  bytes[1] = static_cast<uint8_t>(packet.size() >> 8);
-  std::copy(packet.begin(), packet.end(), bytes.begin() + 2);
+  std::vector<uint8_t> bytes(4 + packet.size());
+  bytes[0] = 'N';
+  bytes[1] = 'L';
+  bytes[2] = static_cast<uint8_t>(packet.size() >> 8);
+  bytes[3] = static_cast<uint8_t>(packet.size() & 255);
+  std::copy(packet.begin(), packet.end(), bytes.begin() + 4);
   return bytes;
+}
+
+std::vector<uint8_t> wholeRecord(const NetworkMessage& message, uint8_t filler) {
+  std::vector<uint8_t> record(kMessageHeaderSize + kTextCapacity + 1, filler);
+  std::memcpy(record.data(), "KSTN", 4);
+  writeLittleInt32(record.data() + 4, message.length);
+  writeLittleInt32(record.data() + 8, message.to);
+  writeLittleInt32(record.data() + 12, message.from);
+  if (message.length > 0 && message.length <= kLongestText) {
+    std::memcpy(record.data() + 16, message.text, static_cast<size_t>(message.length));
+  }
+  record[kMessageHeaderSize + kTextCapacity] = message.kind;
+  return record;
+}
+
+void resetConnection(int& socket) {
+  struct linger now = {1, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  ::close(socket);
+  socket = -1;
 }
 
 std::vector<uint8_t> encoded(const NetworkMessage& message) {
@@ -111,7 +139,7 @@ bool RawPeer::closedByHost(int timeoutMs) {
   return false;
 }
 
-OneShotServer::OneShotServer(std::function<bool(int socket)> respond) {
+OneShotServer::OneShotServer(std::function<bool(int& socket)> respond) {
   listener = platform::openListener(0);
   listenPort = platform::localPort(listener);
   thread = std::thread([this, respond] {

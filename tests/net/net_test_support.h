@@ -33,9 +33,13 @@ std::string text(const BasicString& value);
 // Polls a local player's queue for up to two seconds; the empty text when nothing came.
 std::string awaitMessage(NetworkRecord& net, const std::string& id);
 
-// The bytes of one framed packet: 2-byte little-endian size, then the packet.
+// The bytes of one framed packet as the networking library frames its reliable packets: the
+// bytes 'N' and 'L', the 16-bit big-endian size, then the packet.
 std::vector<uint8_t> frame(const std::vector<uint8_t>& packet);
 std::vector<uint8_t> encoded(const NetworkMessage& message);
+// The whole 2065-byte record as it lies in memory (the kind at offset 2064), as a peer that
+// sends its records whole puts it on the wire; text bytes past the length are filler.
+std::vector<uint8_t> wholeRecord(const NetworkMessage& message, uint8_t filler = 0);
 
 // A hand-driven client of a lobby host: it writes whatever bytes a test gives it and reads
 // the host's packets back.
@@ -60,10 +64,10 @@ class RawPeer {
 
 // Serves one connection: reads the request up to its empty line, then hands the socket to
 // respond, which writes what the test wants and returns; the socket is closed after it
-// unless respond leaves it open by returning false.
+// unless respond leaves it open by returning false (or closed it and set it to -1).
 class OneShotServer {
  public:
-  explicit OneShotServer(std::function<bool(int socket)> respond);
+  explicit OneShotServer(std::function<bool(int& socket)> respond);
   ~OneShotServer();
   uint16_t port() const { return listenPort; }
   std::string request() const;  // after the fetch has returned
@@ -76,5 +80,8 @@ class OneShotServer {
   std::atomic<bool> done{false};
   int heldSocket = -1;
 };
+
+// Ends a connection with a reset instead of an orderly close; socket becomes -1.
+void resetConnection(int& socket);
 
 }  // namespace kestrum::testing

@@ -66,6 +66,46 @@ TEST(PacketSocketTest, PacketBoundariesSurviveAnySegmentation) {
   }
 }
 
+// Raw bytes, written and read here without the packet layer, as a peer built on the
+// networking library sends and expects them.
+TEST(PacketSocketTest, FramesPacketsAsTheNetworkLibraryDoes) {
+  SocketPair pair = connectedPair();
+  PacketSocket ours(pair.server);
+  pair.server = -1;
+  std::vector<uint8_t> longer(300, 'p');
+  ASSERT_EQ(ours.sendPacket("abc", 3), kSocketOk);
+  ASSERT_EQ(ours.sendPacket(longer.data(), longer.size()), kSocketOk);
+  std::vector<uint8_t> expected = {'N', 'L', 0, 3, 'a', 'b', 'c', 'N', 'L', 0x01, 0x2C};
+  expected.insert(expected.end(), longer.begin(), longer.end());
+  std::vector<uint8_t> wire(expected.size());
+  size_t got = 0;
+  while (got < wire.size()) {
+    int n = readStream(pair.client, wire.data() + got, wire.size() - got, 1000);
+    ASSERT_GT(n, 0);
+    got += static_cast<size_t>(n);
+  }
+  EXPECT_EQ(wire, expected);
+
+  const std::vector<uint8_t> theirs = {'N', 'L', 0x00, 0x02, 'h', 'i'};
+  ASSERT_EQ(writeStream(pair.client, theirs.data(), theirs.size(), 1000), kSocketOk);
+  std::vector<uint8_t> buffer(64);
+  ASSERT_EQ(receiveWithin(ours, buffer), 2);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "hi");
+}
+
+TEST(PacketSocketTest, AStreamThatIsNotFramedCannotBeRead) {
+  for (const std::string& bytes : {std::string("GET / HTTP/1.0\r\n\r\n"),
+                                   std::string("\x03\0abc", 5), std::string("NX\0\1z", 5)}) {
+    SCOPED_TRACE(bytes);
+    SocketPair pair = connectedPair();
+    PacketSocket reader(pair.server);
+    pair.server = -1;
+    ASSERT_EQ(writeStream(pair.client, bytes.data(), bytes.size(), 1000), kSocketOk);
+    std::vector<uint8_t> buffer(PacketSocket::kMaxPacket);
+    EXPECT_EQ(receiveWithin(reader, buffer), kSocketFailed);
+  }
+}
+
 TEST(PacketSocketTest, SendsTheLongestAndTheEmptyPacketWhole) {
   SocketPair pair = connectedPair();
   PacketSocket sender(pair.client);
@@ -142,6 +182,13 @@ TEST(SocketStreamTest, ReadsWaitAtMostTheirTimeOutAndSeeTheClose) {
   closeSocket(pair.client);
   pair.client = -1;
   EXPECT_EQ(readStream(pair.server, buffer, sizeof buffer, 1000), kSocketClosed);
+  // A reset is not an orderly end: a reader of a stream must not take what it got for whole.
+  SocketPair reset = connectedPair();
+  ASSERT_EQ(writeStream(reset.client, "abc", 3, 1000), kSocketOk);
+  kestrum::testing::resetConnection(reset.client);
+  int result = readStream(reset.server, buffer, sizeof buffer, 1000);
+  if (result == 3) result = readStream(reset.server, buffer, sizeof buffer, 1000);
+  EXPECT_EQ(result, kSocketReset);
 }
 
 TEST(SocketWaitTest, AGroupWaitEndsOnDataOnAWakeSignalOrAfterItsTimeOut) {

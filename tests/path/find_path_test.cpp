@@ -220,9 +220,6 @@ TEST(FindPathTest, RequestsThatCannotBeSearchedLeaveThePathAlone) {
   BasicArray line;
   dimension(line, 4);
   for (int32_t i = 0; i < 4; ++i) elementAt(line, i) = 1;
-  BasicArray cube;
-  dimension(cube, 3, 2, 2);
-  for (int32_t i = 0; i < 12; ++i) cube.data[i] = 1;
   const BasicArray never;
   const BasicArray walls = makeMap({{0, 0, 0}, {0, -1, 0}});
   // Sizes that claim more cells than the storage holds.
@@ -243,7 +240,6 @@ TEST(FindPathTest, RequestsThatCannotBeSearchedLeaveThePathAlone) {
       {"coordinate not a number", &grid, nan, 0, 2, 1},
       {"coordinate beyond 32 bits", &grid, 0, 0, 1e12, 1},
       {"one-dimensional map", &line, 0, 0, 2, 0},
-      {"three-dimensional map", &cube, 0, 0, 2, 1},
       {"map never dimensioned", &never, 0, 0, 2, 1},
       {"no positive cell", &walls, 0, 0, 2, 1},
       {"sizes beyond the storage", &lying, 0, 0, 1, 0},
@@ -255,6 +251,26 @@ TEST(FindPathTest, RequestsThatCannotBeSearchedLeaveThePathAlone) {
   }
   lying.size1 = lying.stride2 = 2;
   lying.size2 = 1;
+}
+
+TEST(FindPathTest, AMapWithMoreDimensionsIsSearchedOnItsFirstLayer) {
+  // Layer 0 is a 3 x 2 map with a wall in its middle column but for the bottom row; the later
+  // layers are open everywhere, or walls everywhere, and must not matter.
+  const double layer0[] = {1, 0, 1, 1, 1, 1};
+  for (double later : {1.0, 0.0}) {
+    BasicArray cube;
+    dimension(cube, 3, 2, 2);
+    BasicArray tesseract;
+    dimension(tesseract, 3, 2, 2, 3);
+    for (BasicArray* map : {&cube, &tesseract}) {
+      SCOPED_TRACE(map->dimensions);
+      int32_t cells = map->size1 * map->size2 * map->size3 * (map->size4 > 0 ? map->size4 : 1);
+      for (int32_t i = 0; i < cells; ++i) map->data[i] = i < 6 ? layer0[i] : later;
+      BasicArray path;
+      EXPECT_EQ(findPath(*map, path, 0, 0, 0, 2, 0), 5);
+      EXPECT_EQ(pathCells(path), (Cells{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}}));
+    }
+  }
 }
 
 TEST(FindPathTest, PathMayBeTheMapItself) {

@@ -43,8 +43,12 @@ TEST_F(FileNameTest, ResolvesSeparatorsAndCase) {
       {"data\\maps\\level1.map", "Data/Maps/Level1.MAP"},
       {"DATA/README.TXT", "Data/readme.txt"},
       {".\\data\\..\\DATA\\readme.txt", "./Data/../Data/readme.txt"},
-      // Nothing matches: the name comes back as written, so a new file can be made there.
-      {"data\\new.txt", "data/new.txt"},
+      // A new file lands in the folder that exists, whatever case the game wrote it in.
+      {"data\\new.txt", "Data/new.txt"},
+      {"DATA\\MAPS\\Level2.map", "Data/Maps/Level2.map"},
+      // Past the first component that exists in no case, the rest stays as written.
+      {"data\\Missing\\new.txt", "Data/Missing/new.txt"},
+      {"data/readme.txt/inner", "Data/readme.txt/inner"},
       {"nothing/here.txt", "nothing/here.txt"},
       {"", ""},
   };
