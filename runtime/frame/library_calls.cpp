@@ -15,6 +15,7 @@
 #include "frame/debug_output.h"
 #include "frame/frame_commands.h"
 #include "platform/dynamic_library.h"
+#include "platform/folders.h"
 
 namespace kestrum {
 
@@ -47,11 +48,17 @@ void* findLoaded(const LoadedLibraries& libraries, const BasicString& name) {
   return nullptr;
 }
 
+// The lower-cased name first, then the name as written. A name with a folder in it is a game's
+// file name like any other (backslashes, folders in another case); a bare name is left to the
+// loader's search path.
 void* loadLibrary(const BasicString& lowerName, const BasicString& writtenName) {
   void* handle = platform::openLibrary(lowerName.cString());
-  if (handle == nullptr && !sameText(lowerName, writtenName)) {
-    handle = platform::openLibrary(writtenName.cString());
+  if (handle != nullptr) return handle;
+  std::string written = writtenName.cString();
+  if (written.find_first_of("/\\") != std::string::npos) {
+    written = platform::resolveFileName(written.c_str());
   }
+  if (written != lowerName.cString()) handle = platform::openLibrary(written.c_str());
   return handle;
 }
 

@@ -21,7 +21,9 @@ std::string temporaryFolder() {
 std::string errorLogPath() { return temporaryFolder() + "ErrorLog.txt"; }
 
 void appendErrorLog(const char* text) {
-  int fd = ::open(errorLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // The temporary folder is shared: a link planted at the log's name is never written through.
+  int fd =
+      ::open(errorLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return;
   std::string line = text;
   line += "\r\n";

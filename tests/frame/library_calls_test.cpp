@@ -97,6 +97,15 @@ TEST_F(LibraryCallsTest, ANameWithCapitalsOnDiskIsLoadedAsWritten) {
   EXPECT_EQ(loadedLibraryCount(), before + 1);
 }
 
+TEST_F(LibraryCallsTest, APathIsAGameFileName) {
+  fs::create_directories(folder / "Plugins");
+  fs::create_symlink(cLibraryPath(), folder / "Plugins" / "LibExtra.so");
+  BasicString name((folder.string() + "\\PLUGINS\\libextra.SO").c_str());
+  void* entry = nullptr;
+  getLibraryFunction(name, "strlen", entry);
+  EXPECT_NE(entry, nullptr) << "backslashes and folders in another case";
+}
+
 TEST_F(LibraryCallsTest, APathAndABareNameAreDifferentEntries) {
   BasicString bare("libc.so.6");
   void* entry = nullptr;
