@@ -12,6 +12,7 @@
 #include "core/basic_string.h"
 #include "files/directory_listing.h"
 #include "files/file_channels.h"
+#include "files/files_commands.h"
 #include "files/key_value_store.h"
 #include "files/line_file.h"
 

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "files/files_commands.h"
 #include "files/media_archive.h"
 #include "files/media_resolver.h"
 #include "gfx2d/gfx2d_commands.h"

@@ -22,7 +22,7 @@
 
 #include "core/basic_array.h"
 #include "path/astar_planner.h"
-#include "path/find_path.h"
+#include "path/path_commands.h"
 #include "reference_planner_support.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/files_commands.h"
 #include "files/key_value_store.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/basic_string.h"
+#include "files/files_commands.h"
 #include "files/line_cutting.h"
 #include "files/line_file.h"
 

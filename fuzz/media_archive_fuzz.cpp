@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/files_commands.h"
 #include "files/media_resolver.h"
 
 namespace {

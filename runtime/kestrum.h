@@ -28,16 +28,10 @@
 #include "sound/sound_commands.h"
 
 // --- Files: channels, the line-numbered file, whole files, directories, key-value files ----
-#include "files/directory_listing.h"
-#include "files/file_channels.h"
-#include "files/key_value_store.h"
-#include "files/line_file.h"
-#include "files/media_resolver.h"
-#include "files/whole_files.h"
+#include "files/files_commands.h"
 
 // --- Networking: the lobby and its messages, and HTTP downloads ----------------------------
-#include "net/http_fetch.h"
 #include "net/net_commands.h"
 
 // --- Path finding --------------------------------------------------------------------------
-#include "path/find_path.h"
+#include "path/path_commands.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ascii_case.h"
+#include "files/files_commands.h"
 #include "platform/directory_listing.h"
 
 namespace kestrum {

@@ -8,11 +8,6 @@
 
 namespace kestrum {
 
-// Dimensions names to every folder of the current directory ("." and ".." included,
-// unfiltered) followed by the files whose names match pattern. Returns
-// files + 65536 * folders. A directory that cannot be read gives 0 and an emptied array.
-double listDirectory(const BasicString& pattern, BasicStringArray& names);
-
 // "*" matches any run of bytes, "?" any one byte except ".", other bytes themselves with ASCII
 // letters folded. A mismatch after a "*" retries one byte further along the name from where
 // that "*" matched; without one it is final.

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "core/number_conversion.h"
-
 #include "core/runtime_error.h"
+#include "files/files_commands.h"
 #include "files/line_cutting.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"

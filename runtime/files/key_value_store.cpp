@@ -12,6 +12,7 @@
 
 #include "core/ascii_case.h"
 #include "files/file_bytes.h"
+#include "files/files_commands.h"
 #include "files/line_cutting.h"
 #include "files/media_resolver.h"
 

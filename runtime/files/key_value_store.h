@@ -49,12 +49,4 @@ BasicString lookupKeyValue(const KeyValueStore& store, const char* section, cons
 // The file content that the store is written back as.
 std::string formatKeyValueText(const KeyValueStore& store);
 
-// The game program's operations on its store.
-void openKeyValueFile(const BasicString& name);
-BasicString readKeyValue(const BasicString& section, const BasicString& key);
-void writeKeyValue(const BasicString& section, const BasicString& key, const BasicString& value);
-// Writes the store back when it is dirty and has a file name; the old file is replaced whole
-// or, when the write fails, left as it was. The dirty flag stays as it is.
-void saveKeyValueFile();
-
 }  // namespace kestrum

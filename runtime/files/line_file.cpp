@@ -13,6 +13,7 @@
 #include "core/runtime_error.h"
 #include "engine/engine_commands.h"
 #include "files/file_bytes.h"
+#include "files/files_commands.h"
 #include "files/line_cutting.h"
 
 namespace kestrum {

@@ -34,17 +34,6 @@ void loadLinesFromBytes(LineFileCache& cache, const char* bytes, size_t size);
 // The content a cache is written back as: lines 0 to lastLine, each followed by "\r\n".
 std::string formatLines(const LineFileCache& cache);
 
-// The line's text without trailing control bytes; "NO_FILE" when the file could not be
-// loaded (error 3 recorded), "NO_DATA" for an empty line or an index outside 0 to 255 (error 7
-// recorded). The program goes on in every case.
-BasicString readFileLine(const BasicString& name, double line);
-// textToNumber of readFileLine, so 0 for a missing file or line.
-double readFileLineNumber(const BasicString& name, double line);
-// Stores text (up to its first zero byte, cut to 1023 bytes) as the line. An index outside 0 to 255
-// records error 7 and writes nothing. A file that could not be loaded is created by the write-back.
-void writeFileLine(const BasicString& name, double line, const BasicString& text);
-void writeFileLineNumber(const BasicString& name, double line, double value);
-
 // Writes a changed cache back now (also done at exit). The old file is replaced whole, or left
 // untouched when the write fails. False only when a write was needed and failed.
 bool flushLineFile();

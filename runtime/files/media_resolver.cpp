@@ -7,6 +7,7 @@
 #include "files/media_resolver.h"
 
 #include "engine/engine_state.h"
+#include "files/files_commands.h"
 #include "files/media_archive.h"
 #include "platform/error_log.h"
 #include "platform/file_access.h"

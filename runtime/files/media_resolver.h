@@ -51,7 +51,4 @@ int resolveMediaFile(MediaResolver& resolver, BasicString& path);
 // whatever the resolver left, so that a name that cannot be resolved fails in the reader.
 std::string resolvedMediaName(const BasicString& name);
 
-// Resets both resolvers and names their archives (an empty text for none).
-void setMediaArchives(const BasicString& generalPath, const BasicString& moviePath);
-
 }  // namespace kestrum

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ascii_case.h"
+#include "files/files_commands.h"
 #include "platform/file_access.h"
 #include "platform/file_identity.h"
 #include "platform/folders.h"

@@ -9,12 +9,13 @@
 
 #include "core/random_numbers.h"
 #include "engine/engine_state.h"
-#include "files/media_resolver.h"
+#include "files/files_commands.h"
+#include "files/files_lifecycle.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/gfx2d_commands.h"
 #include "input/input_lifecycle.h"
-#include "net/net_commands.h"
+#include "net/net_lifecycle.h"
 #include "platform/environment.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
@@ -73,8 +74,7 @@ void seedRandomNumbers() {
 void settleInProgramFolder() {
   std::string folder = programFolderOf(platform::executablePath());
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
-  engine.generalResolver = createMediaResolver();
-  engine.movieResolver = createMediaResolver();
+  files::create();
   BasicString archive(folder.c_str());
   setMediaArchives(archive, archive);
 }
@@ -119,8 +119,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   platform::deleteErrorLog();
   input::create();
   sound::create();
-  engine.network = createNetwork();
-  useNetworkRecord(engine.network);
+  net::create();
   if (!renderer::create()) {
     startupFailure = "Kestrum found no OpenGL for its window: " + platform::failureReason();
     return 0;

@@ -12,9 +12,9 @@
 #include "core/runtime_error.h"
 #include "engine/engine_commands.h"
 #include "engine/engine_state.h"
-#include "files/media_resolver.h"
+#include "files/files_lifecycle.h"
 #include "input/input_lifecycle.h"
-#include "net/net_commands.h"
+#include "net/net_lifecycle.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
 #include "renderer/renderer_lifecycle.h"
@@ -54,18 +54,8 @@ void releaseSubsystems() {
   renderer::stop();
   input::stop();
   sound::stop();  // the slots, then the sound system with its device
-  if (engine.network != nullptr) {
-    // Stops the worker, waits for it and sends each local player's leave message.
-    NetworkRecord* network = engine.network;
-    engine.network = nullptr;
-    shutdownNetwork(network);
-  }
-  // Freeing a resolver resets it, which deletes the last file it unpacked.
-  for (MediaResolver** resolver : {&engine.movieResolver, &engine.generalResolver}) {
-    MediaResolver* doomed = *resolver;
-    *resolver = nullptr;
-    freeMediaResolver(doomed);
-  }
+  net::stop();    // the worker, then each local player's leave message
+  files::stop();  // the media resolvers, deleting the files they unpacked
   // The 3D engine lives until the process ends.
   if (engine.windowHandle != nullptr) {
     platform::Window* window = engine.windowHandle;

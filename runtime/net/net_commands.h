@@ -1,26 +1,11 @@
-// The network commands a game program calls, and the two calls start-up and program stop
-// make. Everything here works on the process's network record; the record itself and the
-// forms of each command on a given record are in network.h.
-// Needs: BasicString (core).
+// The game's network commands: the lobby of game instances with its players and messages, and
+// HTTP downloads. The lobby commands work on the process's network record; the record itself
+// and the forms of each command on a given record are in network.h.
 #pragma once
 
 #include "core/basic_string.h"
 
 namespace kestrum {
-
-struct NetworkRecord;
-
-// Start-up: a fresh, idle record (no sockets, no worker). Hand it to useNetworkRecord so the
-// commands below work on it.
-NetworkRecord* createNetwork();
-void useNetworkRecord(NetworkRecord* record);
-// Program stop: stops the worker (asked under the mutex, waited for in steps of 100 ms),
-// sends each local player's leave message, closes the sockets and frees the record with
-// all its lists and queues. Null is allowed.
-void shutdownNetwork(NetworkRecord* record);
-// The record the commands use: the one handed to useNetworkRecord, else one created on
-// first use (ended by shutdownNetwork(&networkRecord()) like any other).
-NetworkRecord& networkRecord();
 
 // Hosts a session on port (text; 0 or less means 27013): 1 when listening and connected to
 // itself, else 0.
@@ -44,5 +29,14 @@ BasicString playerIdAt(double index);
 BasicString playerName(const BasicString& id);
 // This machine's addresses, "|" between them.
 BasicString localAddresses();
+
+// Fetches path from host:port and writes the body (everything after the first empty line)
+// to file, a game file name, created or replaced. 1 when the server closed the connection in
+// order after its whole response (at least the Content-Length it announced), else 0; then no
+// part of the body is left in the file's place and a file that was there stays as it was. A
+// host that cannot be looked up or reached creates no file; a file that cannot be created does
+// not stop the fetch. A server silent for 30 seconds ends the fetch with 0.
+double fetchHttpToFile(const BasicString& host, const BasicString& path, double port,
+                       const BasicString& file);
 
 }  // namespace kestrum

@@ -6,8 +6,8 @@
 // Needs: BasicString (core), the socket layer (platform/sockets.h), net_message.h.
 //
 // Each command exists twice: here on a given record (tests run several programs' records in
-// one process), and in net_commands.h on the process's record, which start-up and program
-// stop create and end with the calls declared there.
+// one process), and in net_commands.h on the process's record, which start-up and the program
+// stop create and end (net_lifecycle.h) with the calls below.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +26,20 @@
 #include "platform/sockets.h"
 
 namespace kestrum {
+
+struct NetworkRecord;
+
+// Start-up: a fresh, idle record (no sockets, no worker). Hand it to useNetworkRecord so the
+// commands below work on it.
+NetworkRecord* createNetwork();
+void useNetworkRecord(NetworkRecord* record);
+// Program stop: stops the worker (asked under the mutex, waited for in steps of 100 ms),
+// sends each local player's leave message, closes the sockets and frees the record with
+// all its lists and queues. Null is allowed.
+void shutdownNetwork(NetworkRecord* record);
+// The record the commands use: the one handed to useNetworkRecord, else one created on
+// first use (ended by shutdownNetwork(&networkRecord()) like any other).
+NetworkRecord& networkRecord();
 
 constexpr uint16_t kDefaultPort = 27013;
 constexpr int32_t kFirstPlayerId = 101;

@@ -1,7 +1,7 @@
 // findPath: turns the game's arrays and numbers into a search request, runs the planner once
 // and writes the path array. Nothing survives the call.
 // Needs: astar_planner.h, core/basic_array.h (dimension raises error 7 when memory runs out).
-#include "path/find_path.h"
+#include "path/path_commands.h"
 
 #include <cmath>
 #include <cstdint>

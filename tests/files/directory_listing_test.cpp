@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "files/files_commands.h"
 #include "files/scratch_folder_support.h"
 
 namespace kestrum {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/file_channels.h"
+#include "files/files_commands.h"
 #include "files/key_value_store.h"
 #include "files/line_file.h"
 #include "files/scratch_folder_support.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine_commands.h"
+#include "files/files_commands.h"
 #include "files/media_archive.h"
 #include "files/media_resolver.h"
 #include "files/scratch_folder_support.h"

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/files_commands.h"
 #include "files/media_archive.h"
 
 namespace kestrum {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "files/file_channels.h"
+#include "files/files_commands.h"
 #include "files/key_value_store.h"
 #include "files/line_file.h"
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "files/files_commands.h"
 #include "files/scratch_folder_support.h"
 
 namespace kestrum {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/basic_array.h"
-#include "path/find_path.h"
+#include "path/path_commands.h"
 
 namespace kestrum {
 namespace {

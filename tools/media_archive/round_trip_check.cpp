@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files_commands.h"
 #include "files/media_resolver.h"
 #include "platform/file_access.h"
 

@@ -1,4 +1,4 @@
-// findPath: the game's path-finding command over a two-dimensional number array.
+// The game's path-finding command, findPath, over a number array of the map.
 // Needs: the planner (astar_planner.h) and BasicArray (core/basic_array.h).
 #pragma once
 
