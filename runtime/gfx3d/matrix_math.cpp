@@ -64,6 +64,34 @@ Matrix4d rotationMatrix(double angleDegrees, double x, double y, double z) {
   return m;
 }
 
+void postTranslate(Matrix4d& m, double x, double y, double z) {
+  for (int row = 0; row < 4; ++row) m[12 + row] += m[row] * x + m[4 + row] * y + m[8 + row] * z;
+}
+
+void postScale(Matrix4d& m, double x, double y, double z) {
+  for (int row = 0; row < 4; ++row) {
+    m[row] *= x;
+    m[4 + row] *= y;
+    m[8 + row] *= z;
+  }
+}
+
+void postMultiply(Matrix4d& m, const Matrix4d& b) { m = multiplyMatrices(m, b); }
+
+void postRotate(Matrix4d& m, const Matrix4d& rotation) {
+  // Only the upper 3 x 3 of a rotation differs from the identity: the first three columns mix.
+  double columns[3][4];
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      columns[column][row] = m[row] * rotation[column * 4] + m[4 + row] * rotation[column * 4 + 1] +
+                             m[8 + row] * rotation[column * 4 + 2];
+    }
+  }
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 4; ++row) m[column * 4 + row] = columns[column][row];
+  }
+}
+
 Matrix4 toFloatMatrix(const Matrix4d& m) {
   Matrix4 r{};
   for (int i = 0; i < 16; ++i) r[i] = static_cast<float>(m[i]);

@@ -22,6 +22,13 @@ Matrix4d scaleMatrix(double x, double y, double z);
 // tip. The axis is normalised; a zero or non-finite axis gives the identity (no rotation).
 Matrix4d rotationMatrix(double angleDegrees, double x, double y, double z);
 
+// m = m x translation, m x scale, m x rotation, without a full product: composing a transform
+// stack is a run of these, once per model drawn.
+void postTranslate(Matrix4d& m, double x, double y, double z);
+void postScale(Matrix4d& m, double x, double y, double z);
+void postMultiply(Matrix4d& m, const Matrix4d& b);
+void postRotate(Matrix4d& m, const Matrix4d& rotation);  // rotation: a matrix of rotationMatrix
+
 Matrix4 toFloatMatrix(const Matrix4d& m);
 Matrix4d toDoubleMatrix(const float* m);
 

@@ -26,24 +26,33 @@ bool appendMatrix(TransformLevel& level, const float (&matrix)[16]) {
   return true;
 }
 
-Matrix4d levelMatrix(const TransformLevel& level) {
-  Matrix4d m = identityMatrix();
+namespace {
+
+// m x the level's own matrix.
+void applyLevel(Matrix4d& m, const TransformLevel& level) {
   int matrices = std::clamp(level.matrixCount, 0, kLevelMatrixCount);
-  for (int k = 0; k < matrices; ++k) m = multiplyMatrices(m, toDoubleMatrix(level.matrices[k]));
-  m = multiplyMatrices(m,
-                       translationMatrix(level.position[0], level.position[1], level.position[2]));
+  for (int k = 0; k < matrices; ++k) postMultiply(m, toDoubleMatrix(level.matrices[k]));
+  postTranslate(m, level.position[0], level.position[1], level.position[2]);
   int rotations = std::clamp(level.rotationCount, 0, kLevelRotationCount);
   for (int k = rotations - 1; k >= 0; --k) {
     const LevelRotation& r = level.rotations[k];
-    m = multiplyMatrices(m, rotationMatrix(r.angle, r.x, r.y, r.z));
+    postRotate(m, rotationMatrix(r.angle, r.x, r.y, r.z));
   }
-  return multiplyMatrices(m, scaleMatrix(level.scale[0], level.scale[1], level.scale[2]));
+  postScale(m, level.scale[0], level.scale[1], level.scale[2]);
+}
+
+}  // namespace
+
+Matrix4d levelMatrix(const TransformLevel& level) {
+  Matrix4d m = identityMatrix();
+  applyLevel(m, level);
+  return m;
 }
 
 Matrix4d composeTransformStack(const TransformLevel* levels, int topLevel) {
   Matrix4d m = identityMatrix();
   int top = std::min(topLevel, kTransformLevelCount - 1);
-  for (int index = 0; index <= top; ++index) m = multiplyMatrices(m, levelMatrix(levels[index]));
+  for (int index = 0; index <= top; ++index) applyLevel(m, levels[index]);
   return m;
 }
 
