@@ -37,10 +37,12 @@ std::string infoLogOf(const GLExtensionFunctions& gl, GLhandleARB object, const 
   std::string text;
   if (length > 1) {
     length = std::min(length, kInfoLogLimit);
-    text.assign(static_cast<size_t>(length), '\0');
+    // One byte more than the driver may fill, so the text always ends within the buffer.
+    text.assign(static_cast<size_t>(length) + 1, '\0');
     GLsizei written = 0;
     gl.getInfoLog(object, length, &written, text.data());
-    text.resize(static_cast<size_t>(std::clamp<GLsizei>(written, 0, length - 1)));
+    size_t claimed = static_cast<size_t>(std::clamp<GLsizei>(written, 0, length - 1));
+    text.resize(std::min(claimed, std::strlen(text.c_str())));
   }
   return text.empty() ? fallback : text;
 }

@@ -171,12 +171,14 @@ void Varizevu3D::pushTransform() {
   if (currentLevel >= kTransformLevelCount - 1) return;
   ++currentLevel;
   resetLevel(levels[currentLevel]);
+  glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
 }
 
 void Varizevu3D::popTransform() {
   if (currentLevel <= 0) return;
   --currentLevel;
+  glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
 }
 
