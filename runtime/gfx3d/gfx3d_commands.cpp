@@ -3,7 +3,6 @@
 // binding, number conversion.
 #include "gfx3d/gfx3d_commands.h"
 
-#include <algorithm>
 
 #include "core/number_conversion.h"
 #include "engine/engine_state.h"

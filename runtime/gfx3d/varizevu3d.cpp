@@ -67,12 +67,10 @@ void applyDefault3DState() {
   glAlphaFunc(GL_GREATER, 0.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  static constexpr GLenum kOff[] = {GL_FOG,           GL_LINE_SMOOTH,
-                                    GL_POINT_SMOOTH,  GL_POLYGON_SMOOTH,
-                                    GL_STENCIL_TEST,  GL_POLYGON_OFFSET_POINT,
-                                    GL_AUTO_NORMAL,   GL_TEXTURE_GEN_S,
-                                    GL_TEXTURE_GEN_T, GL_NORMALIZE,
-                                    GL_LIGHTING};
+  static constexpr GLenum kOff[] = {
+      GL_FOG,          GL_LINE_SMOOTH,          GL_POINT_SMOOTH, GL_POLYGON_SMOOTH,
+      GL_STENCIL_TEST, GL_POLYGON_OFFSET_POINT, GL_AUTO_NORMAL,  GL_NORMALIZE,
+      GL_LIGHTING};
   for (GLenum capability : kOff) glDisable(capability);
   glShadeModel(GL_SMOOTH);
   glEnable(GL_COLOR_MATERIAL);
