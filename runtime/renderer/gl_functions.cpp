@@ -39,7 +39,11 @@ GLExtensionFunctions fetchExtensionFunctions() {
     fetch(gl.mapBuffer, "glMapBufferARB");
     fetch(gl.unmapBuffer, "glUnmapBufferARB");
   }
-  if (extensionListed(extensions, "GL_ARB_fragment_program")) {
+  // The shader-object functions belong to the shader-object extension; without the vertex and
+  // fragment shader extensions beside it there is nothing to compile.
+  if (extensionListed(extensions, "GL_ARB_shader_objects") &&
+      extensionListed(extensions, "GL_ARB_vertex_shader") &&
+      extensionListed(extensions, "GL_ARB_fragment_shader")) {
     fetch(gl.createProgramObject, "glCreateProgramObjectARB");
     fetch(gl.deleteObject, "glDeleteObjectARB");
     fetch(gl.createShaderObject, "glCreateShaderObjectARB");

@@ -39,7 +39,9 @@ struct GLExtensionFunctions {
 bool extensionListed(const char* extensions, const char* extension);
 
 // The entry points of the current context, by its extension string. The buffer-object
-// functions come with multitexturing: the 3D engine expects both or none.
+// functions come with multitexturing: the 3D engine expects both or none. The shader-object
+// functions come when the shader-object, vertex-shader and fragment-shader extensions are all
+// named.
 GLExtensionFunctions fetchExtensionFunctions();
 
 // Two texture units to draw with.

@@ -69,11 +69,11 @@ void bindSlot(OpenGLVarizevu& renderer, int slotUnit0, int slotUnit1, bool mipma
             slotTexture(renderer.textureNames, slotUnit1, mipmapped), slotUnit0, slotUnit1);
 }
 
-void bindTextureTable(OpenGLVarizevu& renderer, const GLuint* textureTable, int slotUnit0,
-                      int slotUnit1) {
+void bindTextureTable(OpenGLVarizevu& renderer, const GLuint* textureTable, int tableLength,
+                      int slotUnit0, int slotUnit1) {
   recordBinding(renderer, slotUnit0, slotUnit1, false);
   auto name = [&](int slot) -> GLuint {
-    return (slot >= 0 && slot < kSpriteSlotCount) ? textureTable[slot] : 0;
+    return (textureTable != nullptr && slot >= 0 && slot < tableLength) ? textureTable[slot] : 0;
   };
   bindNames(renderer.gl, renderer.sentBinding, name(slotUnit0), name(slotUnit1), slotUnit0,
             slotUnit1);

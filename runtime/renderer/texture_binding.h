@@ -20,9 +20,10 @@ class OpenGLVarizevu;
 // (without multitexturing only unit 0 is used); -1 turns a unit's texturing off. Slots outside
 // the table bind texture 0. Records the binding in the renderer's current-binding fields.
 void bindSlot(OpenGLVarizevu& renderer, int slotUnit0, int slotUnit1, bool mipmapped);
-// The same rule over another table of texture names indexed by slot (the 3D engine's).
-void bindTextureTable(OpenGLVarizevu& renderer, const GLuint* textureTable, int slotUnit0,
-                      int slotUnit1);
+// The same rule over another table of texture names indexed by slot (the 3D engine's), of
+// tableLength entries: slots outside it bind texture 0.
+void bindTextureTable(OpenGLVarizevu& renderer, const GLuint* textureTable, int tableLength,
+                      int slotUnit0, int slotUnit1);
 // Binds again what the current-binding fields name (after drawing that needed other textures).
 void restoreSlotBinding(OpenGLVarizevu& renderer);
 

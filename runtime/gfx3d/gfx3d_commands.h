@@ -1,0 +1,94 @@
+// The game's 3D commands: switching between 2D and 3D, the camera, culling, the object
+// transform stack that model drawing applies, world and window coordinates, debug lines and
+// points, billboards and 3D text, model textures, and shader programs. Numbers become 32-bit
+// floats for GL; slots, indices and colours are truncated toward zero (colours are red +
+// green * 256 + blue * 65536). A sprite slot outside 0 .. 65535 is runtime error 7. Before
+// the 3D engine exists every command does nothing and answers 0.
+#pragma once
+
+#include "core/basic_array.h"
+#include "core/basic_string.h"
+
+namespace kestrum {
+
+// --- 2D and 3D -----------------------------------------------------------------------------
+// 3D over the current viewport: a perspective of fieldOfView degrees (vertically), or for a
+// fieldOfView of 0 or less an orthographic box of half-height near * tan(-fieldOfView / 2) * 100;
+// depth test on, culling, lights, fog and special light off, camera at the origin looking down
+// -z, every transform level closed.
+void begin3D(double nearPlane, double farPlane, double fieldOfView);
+// Back to 2D over the whole screen.
+void leave3D();
+
+// --- Camera and culling --------------------------------------------------------------------
+void setCamera(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+               double targetZ);
+// The up direction of the next setCamera; begin3D sets (0, 1, 0).
+void setCameraUp(double x, double y, double z);
+// 0 no culling; above 0 culling with clockwise front faces; below 0 with counter-clockwise ones.
+void setCulling(double mode);
+// Clears the depth buffer only.
+void clearDepth();
+
+// --- World and window coordinates ------------------------------------------------------------
+// Window pixels from the top-left corner of the window and a depth of 0 .. 1 between the near
+// and far planes. The outputs are written only when the conversion succeeds (a point in the
+// eye's plane has no window position). The two are exact inverses.
+void worldToScreen(double x, double y, double z, double& screenX, double& screenY, double& depth);
+void screenToWorld(double screenX, double screenY, double depth, double& x, double& y, double& z);
+
+// --- The transform stack: where the next models are drawn ----------------------------------
+// Opens a level above the current one (at most 15 above the base; further pushes are ignored).
+void pushTransform();
+// Closes the current level; at the base level nothing happens.
+void popTransform();
+// The current level's position or scale; either forgets the level's rotations and matrices.
+void setPosition(double x, double y, double z);
+void setScale(double x, double y, double z);
+// Adds a rotation of angle degrees about (x, y, z); a vertex is turned by the first one added
+// first. At most 16 per level; more are ignored.
+void addRotation(double angle, double x, double y, double z);
+// Adds a column-major matrix from an array of exactly 16 numbers in one dimension (at most 16
+// per level). 0 when the array was taken, else the size of its first dimension and nothing is
+// added; a text array is never taken.
+double addMatrix(const BasicArray& matrix);
+double addMatrix(const BasicStringArray& matrix);
+
+// --- Debug drawing -------------------------------------------------------------------------
+// Red, green and blue arrows 20 units long along x, y and z at a point of the camera's world.
+void drawAxes(double x, double y, double z);
+// Width and size are clamped to 1 .. 512 pixels.
+void drawLine3D(double x1, double y1, double z1, double x2, double y2, double z2, double colour,
+                double width);
+void drawPoint3D(double x, double y, double z, double colour, double size);
+
+// --- Billboards and text in the scene ------------------------------------------------------
+// A sprite slot as a quad facing the camera, its bottom centre at (x, y, z), half the sprite's
+// pixel size times scale in world units.
+void drawBillboard(double slot, double x, double y, double z, double scale);
+// Text in the current font at (x, y, z): with a scale, characters of scale times the cell width
+// facing the camera, the text's bottom centre on the point; with scale 0, screen text of the
+// font's size centred over the point and standing on it.
+void printText3D(const BasicString& text, double x, double y, double z, double scale);
+
+// --- Model textures ------------------------------------------------------------------------
+// Added to every texture coordinate of the models drawn next; begin3D sets 0.
+void setTextureOffset(double u, double v);
+// Whether setModelTextures binds the mipmapped textures; every frame starts without.
+void setModelMipmapping(double flag);
+// The sprite slots that models without textures of their own are drawn with; a negative slot
+// binds none.
+void setModelTextures(double slotA, double slotB);
+
+// --- Shader programs -----------------------------------------------------------------------
+// Builds shader entry index (0 .. 254) from a vertex and a fragment source file (an empty name
+// leaves that one out). 1 when the program linked, else 0; compile and link messages go to the
+// error log (in a debug run, to the debug output).
+double createShader(double index, const BasicString& vertexFile, const BasicString& fragmentFile);
+// Draws with entry index from now on, until the frame ends; outside 0 .. 254 (for example -1),
+// or an entry that did not link, draws without a shader.
+void useShader(double index);
+// Sets the float uniform name of the shader in use.
+void setShaderFloat(const BasicString& name, double value);
+
+}  // namespace kestrum
