@@ -21,6 +21,9 @@
 // --- 2D drawing: sprites, primitives, bitmap fonts, background images ----------------------
 #include "gfx2d/gfx2d_commands.h"
 
+// --- 3D: the scene, the camera, the transform stack, 3D text, shader programs -------------
+#include "gfx3d/gfx3d_commands.h"
+
 // --- Input: keyboard, mouse, joysticks -----------------------------------------------------
 #include "input/input_commands.h"
 

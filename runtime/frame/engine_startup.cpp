@@ -14,6 +14,7 @@
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
 #include "gfx2d/gfx2d_commands.h"
+#include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "platform/environment.h"
@@ -124,7 +125,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
     startupFailure = "Kestrum found no OpenGL for its window: " + platform::failureReason();
     return 0;
   }
-  // The 3D engine is created on the renderer here.
+  gfx3d::create();
   seedRandomNumbers();
   renderer::start();
   input::start();

@@ -10,6 +10,7 @@
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/gfx2d_lifecycle.h"
+#include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -61,11 +62,13 @@ void presentFrame() {
     platform::sleepMs(kPauseStepMs);
   }
   if (input::atFrameEnd()) endProgram();  // code 0, on the current line
-  // The 3D engine's open shadow pass is finished here once it exists.
+  gfx3d::atFrameEnd();                    // an open shadow pass is finished
   swapAndWait(engine.renderer);
   renderer::atFrameStart();
+  // The 3D engine's resets come before the background, which the last frame's shader would
+  // otherwise draw.
+  gfx3d::atFrameStart();
   gfx2d::atFrameStart();
-  // The 3D engine's mipmapping reset and the shader reset join here once those exist.
 }
 
 double getFrameTime() {

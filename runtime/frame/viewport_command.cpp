@@ -4,13 +4,14 @@
 #include "core/number_conversion.h"
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
+#include "gfx3d/varizevu3d.h"
 #include "renderer/opengl_varizevu.h"
 
 namespace kestrum {
 
 void setViewport(double x, double y, double width, double height) {
   if (engine.renderer == nullptr) return;
-  // The 3D engine's shadow pass is finished here first once it exists.
+  if (engine.engine3D != nullptr) engine.engine3D->setShadowPass(0);
   engine.renderer->applyViewport(saturateToInt32(x), saturateToInt32(y), saturateToInt32(width),
                                  saturateToInt32(height));
 }

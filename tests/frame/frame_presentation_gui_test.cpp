@@ -7,10 +7,13 @@
 #include "engine/engine_state.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
+#include "gfx2d/gfx2d_commands.h"
+#include "gfx3d/gfx3d_commands.h"
 #include "platform/gl.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/renderer_commands.h"
 #include "support/game_child.h"
+#include "support/pictures.h"
 #include "support/whole_files.h"
 #include "support/x11_client.h"
 
@@ -60,6 +63,26 @@ void clearedAfterPresent() {
 
 TEST(PresentGui, EveryFrameStartsOnAClearedBuffer) {
   EXPECT_EXIT(testing::runGame("Frames", clearedAfterPresent), ::testing::ExitedWithCode(0), "");
+}
+
+// The frame's resets run before the persistent background is drawn: a shader the game left on
+// must not paint the next frame's background.
+void backgroundWithoutTheLastShader() {
+  std::string fragment = testing::scratchPath("red.frag");
+  testing::writeBytes(fragment, "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+  require(createShader(1, BasicString(""), BasicString(fragment.c_str())) == 1.0, "red shader");
+  testing::writeBmp(testing::scratchPath("white.bmp"), testing::filledPicture(64, 64, 0xFFFFFF));
+  require(loadBackgroundImage(BasicString(testing::scratchPath("white.bmp").c_str())) == 1.0,
+          "background");
+  useShader(1);
+  presentFrame();
+  require(testing::pixelAt(10, 10) == 0xFFFFFF,
+          "background drawn without the shader: " + testing::hex(testing::pixelAt(10, 10)));
+}
+
+TEST(FramePresentationGui, TheBackgroundIsDrawnWithoutTheLastFramesShader) {
+  EXPECT_EXIT(testing::runGame("Frames", backgroundWithoutTheLastShader),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
