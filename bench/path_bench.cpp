@@ -23,7 +23,7 @@
 #include "core/basic_array.h"
 #include "path/astar_planner.h"
 #include "path/path_commands.h"
-#include "reference_planner_support.h"
+#include "support/reference_planner.h"
 
 namespace {
 

@@ -54,7 +54,8 @@ bool writeTemporaryFile(const std::string& path, const std::vector<uint8_t>& byt
   return written;
 }
 
-// Steps 6 to 10 of a resolution, with the archive open.
+// A resolution that missed on disk, with the archive open: the trailer, the entry whose name
+// matches, and its unpacked bytes in a temporary file.
 int resolveFromArchive(MediaResolver& resolver, FileHandle archive, const std::string& name,
                        std::string& outPath) {
   int32_t dirOffset = 0;

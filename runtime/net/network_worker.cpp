@@ -88,7 +88,7 @@ void sendToServer(NetworkRecord& net, WorkerState& state, const NetworkMessage& 
   if (net.clientSocket && state.clientOpen) sendOn(*net.clientSocket, message, state.packet);
 }
 
-// Step 1: players given up are withdrawn, new players announced.
+// Players given up are withdrawn, new players announced.
 void announceLocalPlayers(NetworkRecord& net, WorkerState& state) {
   std::vector<NetworkMessage> outgoing;
   {
@@ -109,7 +109,7 @@ void announceLocalPlayers(NetworkRecord& net, WorkerState& state) {
   for (const NetworkMessage& message : outgoing) sendToServer(net, state, message);
 }
 
-// Step 2: everything the server sent that has arrived whole.
+// Everything the server sent that has arrived whole.
 void readFromServer(NetworkRecord& net, WorkerState& state) {
   if (!net.clientSocket || !state.clientOpen) return;
   std::vector<NetworkMessage> arrived;
@@ -134,7 +134,7 @@ void readFromServer(NetworkRecord& net, WorkerState& state) {
   net.incoming.insert(net.incoming.end(), arrived.begin(), arrived.end());
 }
 
-// Step 3a: new connections, while there is room for them.
+// New connections, while there is room for them.
 void acceptConnections(NetworkRecord& net, WorkerState& state) {
   if (Clock::now() < state.acceptPausedUntil) return;
   for (int round = 0; round < kAcceptsPerCycle; ++round) {
@@ -157,7 +157,7 @@ void acceptConnections(NetworkRecord& net, WorkerState& state) {
   }
 }
 
-// Step 3b: a turn of reading for each connection that has something.
+// A turn of reading for each connection that has something.
 void readConnections(WorkerState& state) {
   for (auto& connection : state.connections) {
     if (connection->closing) continue;
@@ -187,7 +187,7 @@ void queueForPlayer(NetworkPlayer& player, const NetworkMessage& message) {
   if (player.queue.size() < kQueueLimit) player.queue.push_back(message);
 }
 
-// Step 4, under the mutex: text messages from the server go to the local player they name.
+// Under the mutex: text messages from the server go to the local player they name.
 void deliverTexts(NetworkRecord& net) {
   for (auto message = net.incoming.begin(); message != net.incoming.end();) {
     if (message->kind != kKindText) {
@@ -285,7 +285,7 @@ void relayText(NetworkRecord& net, WorkerState& state, const NetworkMessage& mes
   }
 }
 
-// Step 5, on the host: relays, joins, leaves and queries, in order of arrival.
+// On the host: relays, joins, leaves and queries, in order of arrival.
 void serveRequests(NetworkRecord& net, WorkerState& state) {
   std::lock_guard<std::mutex> lock(net.mutex);
   for (const ServerPacket& entry : state.serverInbox) {
@@ -312,7 +312,7 @@ void serveRequests(NetworkRecord& net, WorkerState& state) {
   state.serverInbox.clear();
 }
 
-// Step 6, under the mutex: the server's answers and the ids it gives.
+// Under the mutex: the server's answers and the ids it gives.
 void dispatchAnswers(NetworkRecord& net, std::vector<NetworkMessage>& orphans) {
   for (const NetworkMessage& message : net.incoming) {
     if (message.from != 0) continue;
@@ -358,7 +358,7 @@ void removeClosedConnections(NetworkRecord& net, WorkerState& state) {
       state.connections.end());
 }
 
-// Step 8: wait on every socket for at most one cycle; at once when a whole packet is held.
+// Wait on every socket for at most one cycle; at once when a whole packet is held.
 void waitForActivity(NetworkRecord& net, WorkerState& state) {
   std::vector<platform::SocketWait> group;
   group.reserve(state.connections.size() + 3);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/files_commands.h"
-#include "files/scratch_folder_support.h"
+#include "support/scratch_folder.h"
 
 namespace kestrum {
 namespace {

@@ -9,8 +9,8 @@
 #include "files/files_commands.h"
 #include "files/key_value_store.h"
 #include "files/line_file.h"
-#include "files/scratch_folder_support.h"
 #include "files/whole_files.h"
+#include "support/scratch_folder.h"
 
 namespace kestrum {
 namespace {

@@ -10,9 +10,9 @@
 #include "files/files_commands.h"
 #include "files/media_archive.h"
 #include "files/media_resolver.h"
-#include "files/scratch_folder_support.h"
 #include "frame/frame_commands.h"
 #include "frame/program_stop.h"
+#include "support/scratch_folder.h"
 
 namespace kestrum {
 namespace {

@@ -15,9 +15,9 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_state.h"
 #include "files/files_commands.h"
-#include "files/scratch_folder_support.h"
 #include "frame/frame_commands.h"
 #include "frame/program_stop.h"
+#include "support/scratch_folder.h"
 
 namespace kestrum {
 namespace {

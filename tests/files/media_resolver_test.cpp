@@ -19,6 +19,7 @@
 
 #include "files/files_commands.h"
 #include "files/media_archive.h"
+#include "support/whole_files.h"
 
 namespace kestrum {
 namespace {
@@ -35,16 +36,9 @@ Bytes randomBytes(size_t count, unsigned seed) {
   return bytes;
 }
 
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using testing::writeBytes;
 
-Bytes readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes readBytes(const fs::path& path) { return testing::readByteVector(path); }
 
 void putInt32(Bytes& out, int32_t value) {
   for (int i = 0; i < 4; ++i)

@@ -64,11 +64,9 @@ class StandInZenity : public ::testing::Test {
   // status.
   void writeZenity(const std::string& answer, int status) {
     std::filesystem::path script = folder / "bin" / "zenity";
-    std::ofstream out(script);
-    out << "#!/bin/sh\n"
-        << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (folder / "args").string()
-        << "'\ncd /\nprintf '%s\\n' '" << answer << "'\nexit " << status << "\n";
-    out.close();
+    testing::writeBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                    (folder / "args").string() + "'\ncd /\nprintf '%s\\n' '" +
+                                    answer + "'\nexit " + std::to_string(status) + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
   std::string arguments() const { return testing::readBytes(folder / "args"); }

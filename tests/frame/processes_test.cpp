@@ -3,6 +3,7 @@
 // 0.
 #include "frame/processes.h"
 #include "frame/frame_commands.h"
+#include "support/whole_files.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,7 @@ TEST(RunProcess, AProgramPathIsAGameFileName) {
   namespace fs = std::filesystem;
   fs::path folder = fs::temp_directory_path() / ("kestrum_tools_" + std::to_string(::getpid()));
   fs::create_directories(folder / "Tools");
-  {
-    std::ofstream script(folder / "Tools" / "Run.sh");
-    script << "#!/bin/sh\nexit $#\n";
-  }
+  testing::writeBytes(folder / "Tools" / "Run.sh", "#!/bin/sh\nexit $#\n");
   fs::permissions(folder / "Tools" / "Run.sh", fs::perms::owner_all);
   fs::path previous = fs::current_path();
   fs::current_path(folder);

@@ -3,6 +3,7 @@
 // libpng's simplified interface.
 #include "gfx2d/image_files.h"
 #include "gfx2d/gfx2d_commands.h"
+#include "support/whole_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -352,15 +353,10 @@ class ImageFileTest : public ::testing::Test {
   std::string path(const char* name) const { return (root / name).string(); }
 
   void write(const char* name, const Bytes& bytes) const {
-    std::ofstream out(root / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    testing::writeBytes(root / name, bytes);
   }
 
-  Bytes read(const char* name) const {
-    std::ifstream in(root / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  Bytes read(const char* name) const { return testing::readByteVector(root / name); }
 
   fs::path root;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/net_test_support.h"
+#include "support/whole_files.h"
 
 namespace kestrum {
 namespace {
@@ -36,12 +37,7 @@ class HttpFetchTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  std::string readOutput() {
-    std::ifstream in(output, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string readOutput() { return testing::readBytes(output); }
 
   double fetch(uint16_t port, const char* path = "/file.txt", int silenceMs = 30000) {
     return fetchHttpToFile(BasicString("127.0.0.1"), BasicString(path), port,
@@ -139,7 +135,7 @@ TEST_F(HttpFetchTest, ACutOffDownloadGivesZeroAndLeavesNoPartialFile) {
     EXPECT_FALSE(fs::exists(output));
   }
   // A file that was there before a failed download is kept as it was.
-  std::ofstream(output) << "the previous download";
+  testing::writeBytes(output, "the previous download");
   OneShotServer cut(answerInPieces({header + "short"}));
   EXPECT_EQ(fetch(cut.port()), 0.0);
   EXPECT_EQ(readOutput(), "the previous download");
@@ -164,10 +160,7 @@ TEST_F(HttpFetchTest, TheOutputIsAGameFileName) {
   OneShotServer server(answerInPieces({"HTTP/1.0 200 OK\r\n\r\nsaved"}));
   EXPECT_EQ(fetch(server.port()), 1.0);
   EXPECT_EQ(readOutput(), "");  // nothing under the name as written
-  std::ifstream in(folder / "dl" / "out.txt");
-  std::string got;
-  std::getline(in, got);
-  EXPECT_EQ(got, "saved");
+  EXPECT_EQ(testing::readBytes(folder / "dl" / "out.txt"), "saved");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 

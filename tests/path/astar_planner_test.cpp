@@ -1,4 +1,4 @@
-// The fast planner against the plain one (reference_planner_support.h): the same path, the same
+// The fast planner against the plain one (support/reference_planner.h): the same path, the same
 // number of steps and the same cells taken off the open list in the same order, on random maps
 // and on maps made of ties. Plus the request checks and the cost grid.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "path/astar_planner.h"
-#include "reference_planner_support.h"
+#include "support/reference_planner.h"
 
 namespace kestrum {
 namespace {

@@ -2,6 +2,7 @@
 // still gets the save (in place), a replacement can be written in pieces and abandoned, and
 // temporary files left by a killed writer are cleared the next time that file is replaced.
 #include "platform/file_replacement.h"
+#include "support/whole_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,15 +39,6 @@ class FileReplacementTest : public ::testing::Test {
   fs::path folder;
 };
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 mode_t modeOf(const fs::path& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
@@ -60,10 +52,10 @@ bool replace(const fs::path& path, const std::string& text) {
 TEST_F(FileReplacementTest, TheFileKeepsItsPermissionBits) {
   for (mode_t mode : {0600, 0640, 0755, 0444}) {
     fs::path file = folder / ("mode" + std::to_string(mode));
-    writeText(file, "old content");
+    testing::writeBytes(file, "old content");
     ::chmod(file.c_str(), mode);
     EXPECT_TRUE(replace(file, "new")) << std::oct << mode;
-    EXPECT_EQ(readText(file), "new");
+    EXPECT_EQ(testing::readBytes(file), "new");
     EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
   }
 }
@@ -74,19 +66,20 @@ TEST_F(FileReplacementTest, TheFileKeepsItsPermissionBits) {
 [[noreturn]] void replaceWithoutFolderRights(const fs::path& file) {
   if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(2);
   std::string longer(5000, 'n');
-  bool ok = replace(file, "short") && readText(file) == "short" && replace(file, longer) &&
-            readText(file) == longer && replace(file, "end") && readText(file) == "end";
+  bool ok = replace(file, "short") && testing::readBytes(file) == "short" &&
+            replace(file, longer) && testing::readBytes(file) == longer && replace(file, "end") &&
+            testing::readBytes(file) == "end";
   // Abandoned halfway, a replacement in place puts the old content back.
   {
     FileReplacement abandoned;
     ok = ok && abandoned.begin(file.c_str()) && abandoned.write(longer.data(), longer.size());
   }
-  std::_Exit(ok && readText(file) == "end" ? 0 : 1);
+  std::_Exit(ok && testing::readBytes(file) == "end" ? 0 : 1);
 }
 
 TEST_F(FileReplacementTest, AFolderWithoutWriteRightsGetsTheFileReplacedInPlace) {
   fs::path file = folder / "save.txt";
-  writeText(file, "an old save that is longer than the new one");
+  testing::writeBytes(file, "an old save that is longer than the new one");
   ::chmod(file.c_str(), 0640);
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
@@ -95,7 +88,7 @@ TEST_F(FileReplacementTest, AFolderWithoutWriteRightsGetsTheFileReplacedInPlace)
     ::chmod(folder.c_str(), 0555);
   }
   EXPECT_EXIT(replaceWithoutFolderRights(file), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(readText(file), "end");
+  EXPECT_EQ(testing::readBytes(file), "end");
   EXPECT_EQ(modeOf(file), 0640u);
   ::chmod(folder.c_str(), 0755);
   // Nothing besides the file: no temporary was made.
@@ -113,7 +106,7 @@ pid_t endedProcess() {
 
 TEST_F(FileReplacementTest, TemporaryFilesOfEndedWritersAreRemovedAtTheNextReplacement) {
   fs::path file = folder / "save.txt";
-  writeText(file, "old");
+  testing::writeBytes(file, "old");
   std::string ended = std::to_string(endedProcess());
   std::string living = std::to_string(::getppid());
   const std::string strays[] = {".save.txt." + ended + "-0.tmp", ".save.txt." + ended + "-17.tmp"};
@@ -124,26 +117,26 @@ TEST_F(FileReplacementTest, TemporaryFilesOfEndedWritersAreRemovedAtTheNextRepla
       ".save.txt.x" + ended + "-0.tmp",  //
       "save.txt." + ended + "-0.tmp",    //
   };
-  for (const std::string& name : strays) writeText(folder / name, "half");
-  for (const std::string& name : kept) writeText(folder / name, "keep");
+  for (const std::string& name : strays) testing::writeBytes(folder / name, "half");
+  for (const std::string& name : kept) testing::writeBytes(folder / name, "keep");
   ASSERT_TRUE(replace(file, "new"));
-  EXPECT_EQ(readText(file), "new");
+  EXPECT_EQ(testing::readBytes(file), "new");
   for (const std::string& name : strays) EXPECT_FALSE(fs::exists(folder / name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
 }
 
 TEST_F(FileReplacementTest, AReplacementWrittenInPiecesIsSeenOnlyWhenCommitted) {
   fs::path file = folder / "download.bin";
-  writeText(file, "previous");
+  testing::writeBytes(file, "previous");
   {
     FileReplacement replacement;
     ASSERT_TRUE(replacement.begin(file.c_str()));
     ASSERT_TRUE(replacement.write("par", 3));
     ASSERT_TRUE(replacement.write("tial", 4));
-    EXPECT_EQ(readText(file), "previous");
+    EXPECT_EQ(testing::readBytes(file), "previous");
     // Abandoned (here by leaving the scope): the old file stays, the temporary goes.
   }
-  EXPECT_EQ(readText(file), "previous");
+  EXPECT_EQ(testing::readBytes(file), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
   FileReplacement replacement;
@@ -151,7 +144,7 @@ TEST_F(FileReplacementTest, AReplacementWrittenInPiecesIsSeenOnlyWhenCommitted) 
   ASSERT_TRUE(replacement.write("whole", 5));
   EXPECT_FALSE(fs::exists(folder / "new.bin"));
   ASSERT_TRUE(replacement.commit());
-  EXPECT_EQ(readText(folder / "new.bin"), "whole");
+  EXPECT_EQ(testing::readBytes(folder / "new.bin"), "whole");
   EXPECT_FALSE(replacement.begin((folder / "missing" / "x.bin").c_str()));
 }
 

@@ -2,6 +2,7 @@
 // as written is found without regard to case, component by component.
 #include "platform/folders.h"
 #include "platform/file_access.h"
+#include "support/whole_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ class FileNameTest : public ::testing::Test {
     root = std::filesystem::temp_directory_path() / ("kestrum-names-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "Data" / "Maps");
-    std::ofstream(root / "Data" / "Maps" / "Level1.MAP") << "x";
-    std::ofstream(root / "Data" / "readme.txt") << "x";
+    testing::writeBytes(root / "Data" / "Maps" / "Level1.MAP", "x");
+    testing::writeBytes(root / "Data" / "readme.txt", "x");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
   }

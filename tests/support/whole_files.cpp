@@ -16,4 +16,13 @@ std::string readBytes(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  writeBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::vector<uint8_t> readByteVector(const std::filesystem::path& path) {
+  std::string bytes = readBytes(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 }  // namespace kestrum::testing

@@ -1,7 +1,5 @@
-// The scratch folder fixture of the file tests.
-#include "files/scratch_folder_support.h"
-
-#include <unistd.h>
+// The scratch folder fixture.
+#include "support/scratch_folder.h"
 
 #include "files/file_channels.h"
 #include "files/files_commands.h"
@@ -19,12 +17,7 @@ void forgetFileState() {
 }
 
 void ScratchFolderTest::SetUp() {
-  static int counter = 0;
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder = fs::temp_directory_path() / ("kestrum-files-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + "-" + info->name());
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  TemporaryFolderTest::SetUp();
   previous = fs::current_path();
   fs::current_path(folder);
   forgetFileState();
@@ -33,8 +26,7 @@ void ScratchFolderTest::SetUp() {
 void ScratchFolderTest::TearDown() {
   forgetFileState();
   fs::current_path(previous);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  TemporaryFolderTest::TearDown();
 }
 
 }  // namespace kestrum::testing

@@ -1,6 +1,6 @@
 // The plain planner: each step as directly as it can be written, with no shortcut that could
 // hide a difference in ordering. Slow on purpose (every expansion scans the open list).
-#include "reference_planner_support.h"
+#include "support/reference_planner.h"
 
 #include <algorithm>
 #include <cfloat>
