@@ -56,6 +56,7 @@ void restartAtTheFirstFrameAfterTheEnd() {
   require(testing::pumpUntil([] { return backgroundStatus().position > 0.5; }, 2000.0),
           "and it plays on from there");
   require(!backgroundStatus().failed, "without a failure");
+  stopBackgroundMedia();
 }
 
 TEST(BackgroundMediaGui, RestartNearTheStartAtTheFirstFrameAfterTheEnd) {
