@@ -58,7 +58,7 @@ void showWaitingPicture(MovieWindow& window) {
     platform::waitForMediaActivity(window.player, kPassWaitMs);
     return;
   }
-  renderer->swapBuffersAndClear();
+  presentMoviePicture(*renderer);
   platform::reportMediaSwap(window.player);
 }
 
@@ -119,6 +119,7 @@ double showMovie(const BasicString& file, double loop) {
   waitForHeldInputRelease(*window);
   resumeMovie(*window);
   playUntilEndOrPress(*window, looping);
+  leaveMoviePictures();
   shownMovie = nullptr;
   closeMovieWindow(window);
   return 0.0;

@@ -140,10 +140,39 @@ void bindBackToZero() {
   }
 }
 
-void clearToBlack(const MoviePicture& picture) {
-  glViewport(0, 0, picture.clientWidth, picture.clientHeight);
+// GL counts rows from the bottom of the window: the row of the picture's lower edge.
+int pictureBottom(const MoviePicture& picture) {
+  return picture.clientHeight - picture.rect.y - picture.rect.height;
+}
+
+bool coversClientArea(const MoviePicture& picture) {
+  const MovieRect& rect = picture.rect;
+  return rect.x == 0 && rect.y == 0 && rect.width == picture.clientWidth &&
+         rect.height == picture.clientHeight;
+}
+
+// Black around the picture: only the bars are cleared, each a scissored clear, since a clear
+// of the whole window costs a pass over every pixel on a software rasterizer.
+void clearBars(const MoviePicture& picture) {
+  const MovieRect& rect = picture.rect;
+  const int width = picture.clientWidth;
+  const int height = picture.clientHeight;
+  const int bottom = pictureBottom(picture);
+  const int bars[4][4] = {
+      {0, bottom + rect.height, width, height - bottom - rect.height},          // above
+      {0, 0, width, bottom},                                                    // below
+      {0, bottom, rect.x, rect.height},                                         // left
+      {rect.x + rect.width, bottom, width - rect.x - rect.width, rect.height},  // right
+  };
+  glViewport(0, 0, width, height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& bar : bars) {
+    if (bar[2] <= 0 || bar[3] <= 0) continue;
+    glScissor(bar[0], bar[1], bar[2], bar[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void deleteFramebuffer(MoviePicture& picture) {
@@ -188,14 +217,18 @@ bool prepareFramebuffer(MoviePicture& picture) {
 
 bool drawThroughFramebuffer(platform::MediaPlayer* player, MoviePicture& picture) {
   const MovieGLFunctions& gl = fetchMovieGL();
+  // A picture over the whole window needs no copy: mpv draws straight into it.
+  if (coversClientArea(picture)) {
+    platform::drawMediaFrame(player, 0, picture.clientWidth, picture.clientHeight);
+    return true;
+  }
   if (!canCopyFramebuffers(gl) || !prepareFramebuffer(picture)) return false;
   const MovieRect& rect = picture.rect;
   bool drawn = platform::drawMediaFrame(player, picture.framebuffer, rect.width, rect.height);
   bindBackToZero();
-  clearToBlack(picture);
+  clearBars(picture);
   if (!drawn) return true;
-  // GL counts rows from the bottom of the window.
-  int bottom = picture.clientHeight - rect.y - rect.height;
+  int bottom = pictureBottom(picture);
   gl.bindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
   gl.blitFramebuffer(0, 0, rect.width, rect.height, rect.x, bottom, rect.x + rect.width,
                      bottom + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -255,7 +288,7 @@ bool drawInSoftware(platform::MediaPlayer* player, MoviePicture& picture) {
   const MovieRect& rect = picture.rect;
   bool drawn = platform::drawMediaFrameToMemory(player, picture.pixels, rect.width, rect.height,
                                                 picture.stride);
-  clearToBlack(picture);
+  clearBars(picture);
   if (drawn) writePixels(picture);
   return true;
 }
@@ -288,6 +321,10 @@ bool drawMoviePicture(OpenGLVarizevu& renderer, platform::MediaPlayer* player,
              ? drawThroughFramebuffer(player, picture)
              : drawInSoftware(player, picture);
 }
+
+void presentMoviePicture(OpenGLVarizevu& renderer) { platform::swapWindowBuffers(renderer.window); }
+
+void leaveMoviePictures() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 void releaseMoviePicture(MoviePicture& picture) {
   if (picture.texture != 0 || picture.framebuffer != 0) deleteFramebuffer(picture);

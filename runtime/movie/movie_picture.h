@@ -63,6 +63,12 @@ platform::MediaPicture pictureWayForContext();
 bool drawMoviePicture(OpenGLVarizevu& renderer, platform::MediaPlayer* player,
                       MoviePicture& picture, int clientWidth, int clientHeight);
 
+// Puts the drawn picture on the screen. Unlike a game's frame, the new back buffer is not
+// cleared: the next picture covers all of it.
+void presentMoviePicture(OpenGLVarizevu& renderer);
+// After the last picture: the back buffer cleared as every game frame starts.
+void leaveMoviePictures();
+
 // Deletes the picture's GL objects (the context must be current) and its memory.
 void releaseMoviePicture(MoviePicture& picture);
 

@@ -33,6 +33,9 @@ enum PropertyId : uint64_t {
   kDuration,
   kPictureWidth,
   kPictureHeight,
+  kStoredWidth,
+  kStoredHeight,
+  kIdle,
   kDecoderDrops,
   kOutputDrops,
 };
@@ -102,6 +105,13 @@ struct MediaPlayer {
   mpv_render_context* render = nullptr;
   MediaPicture picture = MediaPicture::kNone;
   MediaStatus status;
+  // The picture's size as displayed (pixel aspect applied), known once the output is set up,
+  // and as stored in the file, known as soon as it is loaded.
+  int displayWidth = 0;
+  int displayHeight = 0;
+  int storedWidth = 0;
+  int storedHeight = 0;
+  bool idle = false;  // no file loaded, no video output left
   int64_t decoderDrops = 0;
   int64_t outputDrops = 0;
   bool frameWaiting = false;
@@ -158,6 +168,9 @@ void observeProperties(mpv_handle* mpv) {
   mpv_observe_property(mpv, kDuration, "duration", MPV_FORMAT_DOUBLE);
   mpv_observe_property(mpv, kPictureWidth, "dwidth", MPV_FORMAT_INT64);
   mpv_observe_property(mpv, kPictureHeight, "dheight", MPV_FORMAT_INT64);
+  mpv_observe_property(mpv, kStoredWidth, "width", MPV_FORMAT_INT64);
+  mpv_observe_property(mpv, kStoredHeight, "height", MPV_FORMAT_INT64);
+  mpv_observe_property(mpv, kIdle, "idle-active", MPV_FORMAT_FLAG);
   mpv_observe_property(mpv, kDecoderDrops, "decoder-frame-drop-count", MPV_FORMAT_INT64);
   mpv_observe_property(mpv, kOutputDrops, "frame-drop-count", MPV_FORMAT_INT64);
 }
@@ -207,10 +220,19 @@ void takeProperty(MediaPlayer& player, uint64_t id, const mpv_event_property& pr
       status.duration = number;
       break;
     case kPictureWidth:
-      status.pictureWidth = side;
+      player.displayWidth = side;
       break;
     case kPictureHeight:
-      status.pictureHeight = side;
+      player.displayHeight = side;
+      break;
+    case kStoredWidth:
+      player.storedWidth = side;
+      break;
+    case kStoredHeight:
+      player.storedHeight = side;
+      break;
+    case kIdle:
+      player.idle = flag != 0;
       break;
     case kDecoderDrops:
       player.decoderDrops = std::max<int64_t>(whole, 0);
@@ -221,6 +243,15 @@ void takeProperty(MediaPlayer& player, uint64_t id, const mpv_event_property& pr
     default:
       break;
   }
+}
+
+// The displayed size once known. Until then the stored size stands in: the output waits for
+// its first picture to be drawn before it reports the displayed size, and a picture not drawn
+// for lack of a size stalls it (for mpv's time-out of 200 ms).
+void updatePictureSize(MediaPlayer& player) {
+  bool displayed = player.displayWidth > 0 && player.displayHeight > 0;
+  player.status.pictureWidth = displayed ? player.displayWidth : player.storedWidth;
+  player.status.pictureHeight = displayed ? player.displayHeight : player.storedHeight;
 }
 
 void takeEndOfFile(MediaStatus& status, const mpv_event_end_file& end) {
@@ -275,6 +306,8 @@ bool startMediaFile(MediaPlayer* player, const char* path) {
   std::string file = path[0] == '/' ? std::string(path) : "./" + std::string(path);
   const char* command[] = {"loadfile", file.c_str(), "replace", nullptr};
   player->status = MediaStatus{};
+  player->displayWidth = player->displayHeight = 0;
+  player->storedWidth = player->storedHeight = 0;
   return mpv_command_async(player->mpv, kLoadReply, command) >= 0;
 }
 
@@ -317,6 +350,7 @@ void pollMediaPlayer(MediaPlayer* player) {
         takeProperty(*player, event->reply_userdata,
                      *static_cast<mpv_event_property*>(event->data));
         status.droppedFrames = player->decoderDrops + player->outputDrops;
+        updatePictureSize(*player);
         break;
       case MPV_EVENT_SHUTDOWN:
         status.failed = !status.loaded;
@@ -408,9 +442,44 @@ void reportMediaSwap(MediaPlayer* player) {
   }
 }
 
+namespace {
+
+// Marks the waiting picture drawn without drawing it.
+void skipFrame(MediaPlayer* player) {
+  int skip = 1;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  player->frameWaiting = false;
+  mpv_render_context_render(player->render, params);
+}
+
+// mpv's output thread waits for each picture it hands over to be drawn (for at most 200 ms)
+// before it goes on, stopping included; freeing the render context with a picture pending
+// waits out that time. So the file is unloaded first, pending pictures are skipped, until the
+// player is idle.
+void unloadBeforeFreeingRenderer(MediaPlayer* player) {
+  constexpr double kUnloadWaitMs = 500.0;
+  const char* stop[] = {"stop", nullptr};
+  if (mpv_command_async(player->mpv, 0, stop) < 0) return;
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::microseconds(static_cast<int64_t>(kUnloadWaitMs * 1e3));
+  for (;;) {
+    pollMediaPlayer(player);
+    if (mediaFrameWaiting(player)) skipFrame(player);
+    if (player->idle || std::chrono::steady_clock::now() >= deadline) return;
+    std::unique_lock<std::mutex> lock(player->mutex);
+    player->wake.wait_until(lock, deadline, [player] {
+      return player->reportWaiting.load() || player->updateWaiting.load();
+    });
+  }
+}
+
+}  // namespace
+
 void destroyMediaPlayer(MediaPlayer* player) {
   if (player == nullptr) return;
   if (player->render != nullptr) {
+    unloadBeforeFreeingRenderer(player);
     mpv_render_context_set_update_callback(player->render, nullptr, nullptr);
     mpv_render_context_free(player->render);
     player->render = nullptr;
