@@ -143,7 +143,13 @@ void onRenderUpdate(void* context) {
 }
 
 bool setUpCore(mpv_handle* mpv, const MediaPlayerSettings& settings) {
+  // Options a build may lack (those of its scripts) are left out quietly; without these two a
+  // player would read the user's set-up or follow a file out to others, so it is not made.
   for (const auto& option : kGameOptions) mpv_set_option_string(mpv, option[0], option[1]);
+  if (mpv_set_option_string(mpv, "config", "no") < 0 ||
+      mpv_set_option_string(mpv, "access-references", "no") < 0) {
+    return false;
+  }
   if (settings.picture == MediaPicture::kNone) {
     if (mpv_set_option_string(mpv, "vo", "null") < 0) return false;
     mpv_set_option_string(mpv, "vid", "no");
