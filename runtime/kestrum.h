@@ -30,6 +30,9 @@
 // --- Sound: the sound slots ----------------------------------------------------------------
 #include "sound/sound_commands.h"
 
+// --- Movies and background media -----------------------------------------------------------
+#include "movie/movie_commands.h"
+
 // --- Files: channels, the line-numbered file, whole files, directories, key-value files ----
 #include "files/files_commands.h"
 

@@ -13,9 +13,11 @@
 #include "files/files_lifecycle.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
+#include "frame/window_procedure.h"
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
+#include "movie/movie_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "platform/environment.h"
 #include "platform/error_log.h"
@@ -130,6 +132,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   renderer::start();
   input::start();
   sound::start();
+  movie::create(pumpMessages);  // showMovie holds the frame loop with the window's pump
   engine.currentFont = 0;
   settleInProgramFolder();
   showLoadingScreen();

@@ -12,6 +12,7 @@
 #include "gfx2d/gfx2d_lifecycle.h"
 #include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
+#include "movie/movie_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
@@ -56,7 +57,7 @@ double swapAndWait(OpenGLVarizevu* renderer) {
 void presentFrame() {
   engine.frameTimePrev = engine.frameTimeNow;
   engine.frameTimeNow = currentTimeMs();
-  // A background movie is looped here once movies exist.
+  movie::atFrameEnd();  // background media that ended start again
   while (engine.paused == 1) {
     pumpMessages();
     platform::sleepMs(kPauseStepMs);

@@ -14,6 +14,7 @@
 #include "engine/engine_state.h"
 #include "files/files_lifecycle.h"
 #include "input/input_lifecycle.h"
+#include "movie/movie_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "platform/error_log.h"
 #include "platform/window.h"
@@ -78,8 +79,9 @@ void programStop() {
   // subsystem shuts down) ends at once with the same status.
   if (stopping) exitProcess(exitStatus());
   stopping = true;
-  // No timer resolution was requested on this platform; a playing movie is stopped and its
-  // window closed here once movies exist.
+  // No timer resolution was requested on this platform. A shown movie and background media
+  // are closed while the renderer they draw with still exists.
+  movie::stop();
   if (engine.debugMode != 0) writeDebugReport();
   releaseSubsystems();
   int status = exitStatus();
