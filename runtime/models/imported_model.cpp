@@ -39,9 +39,13 @@ uint64_t packedRecordCount(const ImportedModel& model) {
 
 void packImportedModel(MeshObject& mesh, const ImportedModel& model) {
   clearMesh(mesh, true);
+  // The table lists what the vertices bring, in order: the first fan marker, then the colour
+  // of each face that has corners.
   ColourTablePlan plan;
-  plan.see(kFanCode);
-  for (const ImportedFace& face : model.faces) plan.see(faceColour(face));
+  if (!model.frames.empty() && !model.faces.empty()) plan.see(kFanCode);
+  for (const ImportedFace& face : model.faces) {
+    if (face.cornerCount > 0 && !model.frames.empty()) plan.see(faceColour(face));
+  }
   if (plan.settle(mesh.colours)) platform::appendErrorLog(kTooManyColoursLine);
 
   bool textured = !model.texU.empty() && !model.texV.empty();
