@@ -112,4 +112,7 @@ void normaliseDirection(float v[3]);
 // vector thus gives index 0. n is used as given (normalise it first).
 uint8_t nearestNormalIndex(const float n[3]);
 
+// The same choice by scanning all 162 entries (what nearestNormalIndex must always agree with).
+uint8_t nearestNormalIndexByFullScan(const float n[3]);
+
 }  // namespace kestrum

@@ -100,6 +100,36 @@ TEST(NormalTable, NearestEntryIsTheClosestDirection) {
   }
 }
 
+TEST(NormalTable, CandidateCellsChooseAsTheFullScanDoes) {
+  std::vector<std::array<float, 3>> directions;
+  std::mt19937 random(11);
+  std::normal_distribution<float> gauss;
+  for (int trial = 0; trial < 1000000; ++trial) {
+    directions.push_back({gauss(random), gauss(random), gauss(random)});
+  }
+  // Directions on cell and face boundaries, and halfway between every two entries.
+  for (int a = -16; a <= 16; ++a) {
+    for (int b = -16; b <= 16; ++b) {
+      directions.push_back({1, a / 16.0f, b / 16.0f});
+      directions.push_back({a / 16.0f, -1, b / 16.0f});
+      directions.push_back({a / 16.0f, b / 16.0f, 1});
+    }
+  }
+  for (int32_t i = 0; i < kNormalCount; ++i) {
+    for (int32_t j = 0; j < kNormalCount; ++j) {
+      directions.push_back({kNormalTable[i].x + kNormalTable[j].x,
+                            kNormalTable[i].y + kNormalTable[j].y,
+                            kNormalTable[i].z + kNormalTable[j].z});
+    }
+  }
+  int32_t differences = 0;
+  for (auto& d : directions) {
+    normaliseDirection(d.data());
+    if (nearestNormalIndex(d.data()) != nearestNormalIndexByFullScan(d.data())) ++differences;
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 TEST(NormalTable, ShortVectorsStayAndZeroChoosesTheFirstEntry) {
   float zero[3] = {0, 0, 0};
   normaliseDirection(zero);
