@@ -124,7 +124,7 @@ bool readTextureCoordinates(Reader& in, ImportedModel& model) {
   model.texV.reserve(in.reservable(count, 4));
   for (int32_t i = 0; i < count; ++i) {
     float u, v;
-    if (!in.number(u) || !in.number(v)) return false;
+    if (!in.finiteNumber(u) || !in.finiteNumber(v)) return false;
     model.texU.push_back(u);
     model.texV.push_back(v);
   }

@@ -23,7 +23,10 @@ namespace {
 
 // ---- numbers -----------------------------------------------------------------------------
 
+// A value that is not finite (only a .ddd file's texture coordinates can be) is written as 0,
+// which is what a reader would make of it anyway.
 void appendNumber(std::string& out, float value) {
+  if (!std::isfinite(value)) value = 0;
   char text[48];
   std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
   size_t length = static_cast<size_t>(shortest.ptr - text);
@@ -45,24 +48,48 @@ bool reproduces(float low, float high, const AxisQuantiser& wanted) {
   return sameBits(axis.offset, wanted.offset) && sameBits(axis.scale, wanted.scale);
 }
 
-// Floats around guess, nearest first: guess, up 1, down 1, up 2, ...
-template <class Accept>
-std::optional<float> searchAround(float guess, int32_t reach, Accept accept) {
-  if (!std::isfinite(guess)) return std::nullopt;
-  float up = guess, down = guess;
-  if (accept(guess)) return guess;
-  for (int32_t step = 0; step < reach; ++step) {
-    up = std::nextafter(up, INFINITY);
-    down = std::nextafter(down, -INFINITY);
-    if (accept(up)) return up;
-    if (accept(down)) return down;
+// Floats in order of their value, numbered by keys: non-negative floats by their bits, negative
+// ones by their bits' magnitude negated.
+float floatOf(int64_t key) {
+  return key >= 0 ? std::bit_cast<float>(static_cast<int32_t>(key))
+                  : std::bit_cast<float>(static_cast<int32_t>(-key) | INT32_MIN);
+}
+
+constexpr int64_t kLowestKey = -0x7F7FFFFF;  // -FLT_MAX
+constexpr int64_t kHighestKey = 0x7F7FFFFF;  // FLT_MAX
+
+// The first finite float from which on holds stays true (the predicate must not fall back to
+// false as the value grows); kHighestKey + 1 when there is none.
+template <class Holds>
+int64_t firstWhere(Holds holds) {
+  int64_t low = kLowestKey, high = kHighestKey + 1;
+  while (low < high) {
+    int64_t middle = low + (high - low) / 2;
+    if (holds(floatOf(middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
   }
-  return std::nullopt;
+  return low;
+}
+
+// The keys of the floats that quantise to byte q: [first, end).
+std::pair<int64_t, int64_t> keysOfByte(int32_t q, const AxisQuantiser& axis) {
+  int64_t first = firstWhere([&](float p) { return quantise(p, axis) >= q; });
+  int64_t end =
+      q == 255 ? kHighestKey + 1 : firstWhere([&](float p) { return quantise(p, axis) >= q + 1; });
+  return {first, end};
 }
 
 // The value to write for each byte of one axis of one frame, so that the quantiser finds the
-// same offset and scale over the written values and gives back every byte. Empty when no such
-// values can be found: the bytes were not made by this quantiser.
+// same offset and scale over the written values and gives back every byte. Empty when there are
+// none: the bytes were not made by this quantiser.
+// Every condition is monotonic in the value it constrains (for a scale above 0, as the quantiser
+// makes them; each value found is checked), so each is a binary search: the
+// lowest value m must give the offset (-m / scale), the highest M must quantise to the highest
+// byte and, together with m, give the scale ((M - m) / 255); bytes between get any value that
+// quantises to them.
 std::optional<std::vector<float>> exactAxisValues(const AxisQuantiser& axis,
                                                   const std::vector<bool>& used) {
   int32_t low = -1, high = -1;
@@ -74,29 +101,43 @@ std::optional<std::vector<float>> exactAxisValues(const AxisQuantiser& axis,
   std::vector<float> values(256, 0.0f);
   if (low < 0) return values;
   if (low != 0) return std::nullopt;  // the quantiser puts the lowest position at 0
-  constexpr int32_t kReach = 1 << 14;
-  std::optional<float> min = searchAround(-axis.offset * axis.scale, 64, [&](float m) {
-    return quantise(m, axis) == 0 && sameBits(-m / axis.scale, axis.offset);
-  });
-  if (!min) return std::nullopt;
-  std::optional<float> max = *min;
-  if (high > 0 || !reproduces(*min, *min, axis)) {
-    max = searchAround(*min + 255.0f * axis.scale, kReach, [&](float candidate) {
-      return candidate >= *min && quantise(candidate, axis) == high &&
-             reproduces(*min, candidate, axis);
-    });
+  const float s = axis.scale;
+  const float o = axis.offset;
+  // -m / s falls as m grows: the lowest values that give the offset are [lowsFirst, lowsEnd).
+  int64_t lowsFirst = firstWhere([&](float m) { return -m / s <= o; });
+  int64_t lowsEnd = firstWhere([&](float m) { return -m / s < o; });
+  if (lowsFirst >= lowsEnd) return std::nullopt;
+  auto [highsFirst, highsEnd] = keysOfByte(high, axis);
+  if (highsFirst >= highsEnd) return std::nullopt;
+  std::optional<float> min, max;
+  const int64_t tries = std::min<int64_t>(lowsEnd - lowsFirst, 16);
+  for (int64_t t = 0; t < tries && !min; ++t) {
+    float m = floatOf(lowsFirst + (lowsEnd - lowsFirst - 1) * t / std::max<int64_t>(tries - 1, 1));
+    if (high == 0 && reproduces(m, m, axis)) {
+      min = max = m;
+      break;
+    }
+    // (M - m) / 255 grows with M: the highest values that give the scale with m.
+    int64_t first = firstWhere([&](float top) { return (top - m) / 255.0f >= s; });
+    int64_t end = firstWhere([&](float top) { return (top - m) / 255.0f > s; });
+    int64_t from = std::max(first, highsFirst);
+    float top = floatOf(from);
+    if (from < std::min(end, highsEnd) && top >= m && quantise(top, axis) == high &&
+        reproduces(m, top, axis)) {
+      min = m;
+      max = top;
+    }
   }
-  if (!max) return std::nullopt;
+  if (!min) return std::nullopt;
   values[0] = *min;
   values[high] = *max;
   for (int32_t q = 1; q < high; ++q) {
     if (!used[q]) continue;
-    float centre = (static_cast<float>(q) + 0.5f - axis.offset) * axis.scale;
-    std::optional<float> value = searchAround(centre, 64, [&](float candidate) {
-      return quantise(candidate, axis) == q && candidate >= *min && candidate <= *max;
-    });
-    if (!value) return std::nullopt;
-    values[q] = *value;
+    auto [first, end] = keysOfByte(q, axis);
+    if (first >= end) return std::nullopt;
+    float value = floatOf(first + (end - first) / 2);
+    if (value < *min || value > *max || quantise(value, axis) != q) return std::nullopt;
+    values[q] = value;
   }
   return values;
 }

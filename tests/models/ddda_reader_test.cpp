@@ -129,6 +129,7 @@ TEST_F(DddaReaderTest, RefusesHostileTexts) {
       {"an infinite colour", triangleWith("0 0 1e39 3 0 0 1 1 2 2"), DddaRead::malformed},
       {"an infinite count", "DDDA 1.0 1e39", DddaRead::malformed},
       {"an infinite position", "DDDA 1.0 0 0 1 1 1e39 0 0", DddaRead::malformed},
+      {"an infinite texture coordinate", "DDDA 1.0 1 0 -1e39", DddaRead::malformed},
       {"a short text that asks for a huge model", hugeAnimation, DddaRead::malformed},
   };
   for (const TextRefusal& c : cases) {
