@@ -44,11 +44,24 @@ TestMesh awkwardMesh(uint32_t seed) {
   return mesh;
 }
 
+// A triangle whose x range ends just above zero, where floats are too dense to search one by
+// one for a top that gives back the scale.
+TestMesh rangeAcrossZero() {
+  TestMesh mesh;
+  mesh.frames = {{{-25, 1000, -3}, {5e-6f, 1000, 0}, {0, 1, 1}}};
+  mesh.faces.push_back({{0, 1, 2}, 0x123456});
+  return mesh;
+}
+
 TEST(DddaWriter, ImportedModelsComeBackByteForByte) {
-  const TestMesh meshes[] = {
-      testing::cubeMesh(true), testing::sphereMesh(300), testing::twoFrameTriangleMesh(),
-      testing::uvQuadMesh(),   awkwardMesh(1),           awkwardMesh(2),
-      awkwardMesh(3)};
+  const TestMesh meshes[] = {testing::cubeMesh(true),
+                             testing::sphereMesh(300),
+                             testing::twoFrameTriangleMesh(),
+                             testing::uvQuadMesh(),
+                             rangeAcrossZero(),
+                             awkwardMesh(1),
+                             awkwardMesh(2),
+                             awkwardMesh(3)};
   for (size_t i = 0; i < std::size(meshes); ++i) {
     MeshObjectX original = testing::packedPart(meshes[i]);
     MeshObjectX again = reimported(original);
