@@ -109,10 +109,17 @@ std::optional<std::vector<float>> exactAxisValues(const AxisQuantiser& axis,
   if (lowsFirst >= lowsEnd) return std::nullopt;
   auto [highsFirst, highsEnd] = keysOfByte(high, axis);
   if (highsFirst >= highsEnd) return std::nullopt;
+  // Up to 16 of them, spread over the interval; a zero is tried with both signs, since the
+  // offset of a lowest value of -0 is +0 and the other way round.
+  std::vector<float> lows;
+  const int64_t count = std::min<int64_t>(lowsEnd - lowsFirst, 16);
+  for (int64_t t = 0; t < count; ++t) {
+    float m = floatOf(lowsFirst + (lowsEnd - lowsFirst - 1) * t / std::max<int64_t>(count - 1, 1));
+    lows.push_back(m);
+    if (m == 0.0f) lows.push_back(-m);
+  }
   std::optional<float> min, max;
-  const int64_t tries = std::min<int64_t>(lowsEnd - lowsFirst, 16);
-  for (int64_t t = 0; t < tries && !min; ++t) {
-    float m = floatOf(lowsFirst + (lowsEnd - lowsFirst - 1) * t / std::max<int64_t>(tries - 1, 1));
+  for (float m : lows) {
     if (high == 0 && reproduces(m, m, axis)) {
       min = max = m;
       break;
@@ -126,6 +133,7 @@ std::optional<std::vector<float>> exactAxisValues(const AxisQuantiser& axis,
         reproduces(m, top, axis)) {
       min = m;
       max = top;
+      break;
     }
   }
   if (!min) return std::nullopt;

@@ -53,15 +53,19 @@ TestMesh rangeAcrossZero() {
   return mesh;
 }
 
+// A lowest y of -0, whose offset is +0: only -0 gives it back.
+TestMesh negativeZeroLowest() {
+  TestMesh mesh;
+  mesh.frames = {{{0, -0.0f, 0}, {1, 0, 0}, {0, 1, 1}}};
+  mesh.faces.push_back({{0, 1, 2}, 0xFFFFFF});
+  return mesh;
+}
+
 TEST(DddaWriter, ImportedModelsComeBackByteForByte) {
-  const TestMesh meshes[] = {testing::cubeMesh(true),
-                             testing::sphereMesh(300),
-                             testing::twoFrameTriangleMesh(),
-                             testing::uvQuadMesh(),
-                             rangeAcrossZero(),
-                             awkwardMesh(1),
-                             awkwardMesh(2),
-                             awkwardMesh(3)};
+  const TestMesh meshes[] = {
+      testing::cubeMesh(true), testing::sphereMesh(300), testing::twoFrameTriangleMesh(),
+      testing::uvQuadMesh(),   rangeAcrossZero(),        negativeZeroLowest(),
+      awkwardMesh(1),          awkwardMesh(2),           awkwardMesh(3)};
   for (size_t i = 0; i < std::size(meshes); ++i) {
     MeshObjectX original = testing::packedPart(meshes[i]);
     MeshObjectX again = reimported(original);
