@@ -15,9 +15,9 @@
 // Refused: a token of more than 1023 characters, a count or index that is not a finite number,
 // a face colour outside 0 .. 255, a corner whose vertex is missing in some frame, a corner whose
 // texture coordinate is missing (when the file has any), a texture coordinate, position or
-// normal that is not finite, and a text that would pack into more than four records per byte of text (faces are
-// shared by every frame, so a short text could otherwise ask for gigabytes).
-// Needs: number text (the number reading), imported models.
+// normal that is not finite, and a text that would pack into more than four records per byte of
+// text (faces are shared by every frame, so a short text could otherwise ask for gigabytes). Needs:
+// number text (the number reading), imported models.
 #pragma once
 
 #include <cstddef>

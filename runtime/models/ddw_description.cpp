@@ -125,7 +125,7 @@ void loadDescription(int32_t slot, const char* path, const char* text, size_t si
     MeshObjectX& part = target.parts[j];
     if (!described.file.empty() &&
         resolveMediaFile(generalMediaResolver(), described.file.c_str(), resolved) == 1) {
-      loadMeshFile(part, resolved.c_str());
+      loadMesh(part, resolved.c_str());
     }
     part.textureA = described.textureA;
     part.textureB = described.textureB;

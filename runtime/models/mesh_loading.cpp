@@ -54,7 +54,7 @@ bool loadMeshBytes(MeshObject& mesh, const uint8_t* bytes, size_t size, const ch
   return false;
 }
 
-bool loadMeshFile(MeshObject& mesh, const char* path) {
+bool loadMesh(MeshObject& mesh, const char* path) {
   std::vector<uint8_t> bytes;
   if (!platform::readWholeFile(path, bytes)) {
     clearMesh(mesh, true);

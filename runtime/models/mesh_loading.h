@@ -21,6 +21,6 @@ inline constexpr const char* kMallocErrorLine = "# malloc error";
 bool loadMeshBytes(MeshObject& mesh, const uint8_t* bytes, size_t size, const char* path);
 
 // The same for the file at path (a path of this system, already resolved).
-bool loadMeshFile(MeshObject& mesh, const char* path);
+bool loadMesh(MeshObject& mesh, const char* path);
 
 }  // namespace kestrum

@@ -36,8 +36,9 @@ double getTriangleCount(double slot);
 
 // Dimensions array to 3 x 6 and fills rows 0 .. 2 with x, y, z, u, v, colour of the three
 // triangle vertices starting at vertex index (triangle t starts at 3t), counted through the
-// given frame's triangle lists part after part. Outside those lists (a negative frame or index,
-// a frame past every part's frames, fewer than three vertices left in the part) the rows stay 0.
+// given frame's triangle lists part after part. v is the one drawing uses: the negated v of the
+// model file (or of addModelVertex). Outside those lists (a negative frame or index, a frame
+// past every part's frames, fewer than three vertices left in the part) the rows stay 0.
 void getTriangle(double slot, double frame, double index, BasicArray& array);
 
 }  // namespace kestrum

@@ -132,7 +132,7 @@ TEST_F(DddFormatTest, AnyOtherVersionIsRefusedWithItsOwnLine) {
 
 TEST_F(DddFormatTest, AFileThatCannotBeOpenedLeavesNoLine) {
   MeshObjectX mesh;
-  EXPECT_FALSE(loadMeshFile(mesh, (folder / "missing.ddd").c_str()));
+  EXPECT_FALSE(loadMesh(mesh, (folder / "missing.ddd").c_str()));
   EXPECT_TRUE(errorLog().empty());
 }
 
