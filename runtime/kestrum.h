@@ -24,6 +24,9 @@
 // --- 3D: the scene, the camera, the transform stack, 3D text, shader programs -------------
 #include "gfx3d/gfx3d_commands.h"
 
+// --- 3D models: loading, building in code, saving, triangles ------------------------------
+#include "models/models_commands.h"
+
 // --- Input: keyboard, mouse, joysticks -----------------------------------------------------
 #include "input/input_commands.h"
 

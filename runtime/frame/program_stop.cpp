@@ -14,6 +14,7 @@
 #include "engine/engine_state.h"
 #include "files/files_lifecycle.h"
 #include "input/input_lifecycle.h"
+#include "models/models_lifecycle.h"
 #include "movie/movie_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "platform/error_log.h"
@@ -52,6 +53,7 @@ int exitStatusFor(double code) {
 // The releases in their order: every release tests that its resource exists, so a stop during
 // a failed start-up releases only what was made.
 void releaseSubsystems() {
+  models::stop();  // every model slot, releasing its GL objects while the context exists
   renderer::stop();
   input::stop();
   sound::stop();  // the slots, then the sound system with its device
