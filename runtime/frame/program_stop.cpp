@@ -3,7 +3,8 @@
 // clean-up runs. A runtime error (a non-zero code) is also told on
 // standard error and ends with that code as the exit status, so that a script or a player
 // sees the game did not end normally.
-// Needs: EngineState, platform error log and window, every subsystem's lifecycle.
+// Needs: EngineState, platform error log and window, every subsystem's lifecycle, recorded
+// input.
 #include "frame/program_stop.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_state.h"
 #include "files/files_lifecycle.h"
+#include "frame/input_session.h"
 #include "input/input_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "platform/error_log.h"
@@ -78,6 +80,8 @@ void programStop() {
   // subsystem shuts down) ends at once with the same status.
   if (stopping) exitProcess(exitStatus());
   stopping = true;
+  // The recording ends where the run stops, before anything is released.
+  stopRecordedInput();
   // No timer resolution was requested on this platform; a playing movie is stopped and its
   // window closed here once movies exist.
   if (engine.debugMode != 0) writeDebugReport();
