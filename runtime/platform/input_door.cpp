@@ -87,13 +87,23 @@ JoystickSample restingSample() {
 }
 
 // A replay that has handed over everything, and reached the stamp where the recorded run
-// stopped, gives the game back to the devices.
+// stopped, gives the game back to the devices. A file without that stamp (written by hand, or
+// cut short by a crash) ends with the frame in which its last event was handed over, so that
+// the game still sees that event.
 void finishReplayWhenDone() {
   if (!session.replaying || session.devices.waiting() || session.windows.waiting() ||
       session.observations.waiting()) {
     return;
   }
-  if (session.hasEnd && !due(session.end)) return;
+  uint64_t frame = session.presented + 1;
+  if (session.hasEnd) {
+    if (!due(session.end)) return;
+  } else if (session.drainedInFrame == 0) {
+    session.drainedInFrame = frame;
+    return;
+  } else if (frame <= session.drainedInFrame) {
+    return;
+  }
   session.replaying = false;
   session.finished = true;
 }

@@ -13,8 +13,9 @@
 // - what a read finds by asking (the pointer's position, a joystick's state, the end of a
 //   latched tap) is replayed to the read that carries its stamp.
 // While a replay runs the devices are not listened to, except that a close or quit request
-// still ends the program. When a replay has handed over its last event (and reached the stamp
-// where the recorded run stopped), the game goes on with the devices.
+// still ends the program. When a replay has handed over its last event and reached the stamp
+// where the recorded run stopped (without one, the end of the frame of its last event), the
+// game goes on with the devices.
 // Needs: the recorded-input form, file access, the joystick sample of input_devices.h.
 #pragma once
 

@@ -103,6 +103,7 @@ struct Session {
   ReplayedJoystick joysticks[kJoystickCapacity];
   bool tapKeys[kScanCodeCount] = {};
   bool tapButtons[3] = {};
+  uint64_t drainedInFrame = 0;  // without an end line: the frame of the last event
   bool finished = false;
 };
 

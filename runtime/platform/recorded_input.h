@@ -50,7 +50,8 @@
 //     focus-gained             the window has the keyboard focus again
 //     close                    the window's close button was pressed
 //     quit                     the process was asked to end (SIGTERM, SIGINT)
-//     end                      the recorded run stopped here; nothing may follow it
+//     end                      the recorded run stopped here; nothing may follow it (a replay
+//                              without it ends with the frame of its last event)
 //
 // Motion, wheel and pointer values lie within -1000000 to 1000000; frames and reads below
 // 2^62. A file is at most 256 MiB and a line at most 1024 bytes.

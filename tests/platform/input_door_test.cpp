@@ -118,11 +118,16 @@ TEST_F(InputDoor, WhileReplayingTheDevicesAreNotListenedToButCloseAndQuitPass) {
   EXPECT_FALSE(admitLiveWindowEvent(RecordedKind::kFocusGained));
   EXPECT_TRUE(admitLiveWindowEvent(RecordedKind::kClose));
   EXPECT_TRUE(admitLiveWindowEvent(RecordedKind::kQuit));
-  // Without an end line the replay ends with its last event.
+  // Without an end line the replay ends with the frame of its last event, which the game
+  // still sees.
   for (int frame = 1; frame < 5; ++frame) countPresentedFrame();
   RecordedEvent event;
   ASSERT_TRUE(nextDueDeviceEvent(&event));
   EXPECT_FALSE(nextDueDeviceEvent(&event));
+  countInputRead();
+  EXPECT_FALSE(nextDueDeviceEvent(&event));
+  EXPECT_TRUE(replayingInput());
+  countPresentedFrame();
   EXPECT_FALSE(replayingInput());
 }
 
