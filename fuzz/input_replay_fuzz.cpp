@@ -20,9 +20,8 @@ void require(bool ok) {
 }
 
 bool sameEvent(const RecordedEvent& a, const RecordedEvent& b) {
-  return a.frame == b.frame && a.read == b.read && a.kind == b.kind &&
-         a.values[0] == b.values[0] && a.values[1] == b.values[1] &&
-         a.values[2] == b.values[2] && a.name == b.name;
+  return a.frame == b.frame && a.read == b.read && a.kind == b.kind && a.values[0] == b.values[0] &&
+         a.values[1] == b.values[1] && a.values[2] == b.values[2] && a.name == b.name;
 }
 
 }  // namespace
@@ -55,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RecordingHeader again;
   uint64_t againCount = 0;
   require(kestrum::platform::checkRecording(written, &again, &againCount, &fault));
-  require(againCount == count && again.seed == header.seed && again.hasSeed == header.hasSeed);
+  require(againCount == count && again.seed == header.seed && again.hasSeed == header.hasSeed &&
+          again.recordsTaps == header.recordsTaps);
   RecordedEvents original(text);
   RecordedEvents rewritten(written);
   RecordedEvent a;

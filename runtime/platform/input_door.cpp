@@ -164,6 +164,7 @@ bool startInputRecording(const char* path, int screenWidth, int screenHeight, ui
   header.screenHeight = screenHeight;
   header.hasSeed = true;
   header.seed = seed;
+  header.recordsTaps = true;
   session.file = file;
   session.recordPath = path;
   session.pending = formatRecordingHeader(header);

@@ -80,10 +80,10 @@ bool replayedJoystick(int index, JoystickSample* sample, bool* present);
 void noteJoystickOpened(int index, const std::string& name);
 void noteJoystickSample(int index, bool present, const JoystickSample& sample);
 
-// The latched taps. While a replay runs taps end only where the recording says so: keys[code]
-// and buttons[b] are set for the taps that end at this read, and the result is true (the latch
-// then keeps no time of its own). Otherwise false, and the latch ends taps by its clock and
-// records each with recordTapEnd.
+// The latched taps. keys[code] and buttons[b] are set for the taps that a replay ends at this
+// read. The result is true while a replay that records its taps runs: taps then end only where
+// the recording says so and the latch keeps no time of its own. Otherwise the latch ends taps
+// by its clock and records each with recordTapEnd.
 bool takeReplayedTapEnds(bool keys[kScanCodeCount], bool buttons[3]);
 void recordTapEnd(RecordedKind kind, int code);
 

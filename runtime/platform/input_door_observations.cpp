@@ -225,12 +225,12 @@ void noteJoystickSample(int index, bool present, const JoystickSample& sample) {
 
 bool takeReplayedTapEnds(bool keys[kScanCodeCount], bool buttons[3]) {
   std::lock_guard<std::mutex> lock(sessionMutex);
-  if (!session.replaying) return false;
-  deliverDueObservations();
+  if (session.replaying) deliverDueObservations();
   for (int i = 0; i < kScanCodeCount; ++i) keys[i] = std::exchange(session.tapKeys[i], false);
   for (int i = 0; i < 3; ++i) buttons[i] = std::exchange(session.tapButtons[i], false);
-  // A replay that ran out just now leaves the taps to the latch's clock from here on.
-  return session.replaying;
+  // A replay that ran out just now leaves the taps to the latch's clock from here on, and so
+  // does one whose file does not record where taps ended.
+  return session.replaying && session.replayHeader.recordsTaps;
 }
 
 void recordTapEnd(RecordedKind kind, int code) {

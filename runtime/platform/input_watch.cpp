@@ -3,7 +3,7 @@
 // or drops them while a replay feeds the game its own), and applied to the latched state that
 // the reads below return. A key pressed and released between two reads is still seen by the
 // reads that follow (the latch: a tap reads as down for 40 ms after a read first saw it; while
-// a replay runs, until the recording says the tap ended).
+// a recording that says where taps ended is replayed, until it says so).
 // The watch runs inside SDL's event pumping on the main thread; the mutex only guards against
 // an event pushed from another thread. It is never held while the door's own lock is taken.
 // Needs: SDL2 events, the input door, the key table of input_devices.cpp.
@@ -230,10 +230,10 @@ void letGoOfReplayedInput() {
   }
 }
 
-// Reads the latches of count entries; taps that end by the clock are recorded, taps that a
-// replay ends (ended[i] set) end here.
+// Reads the latches of Count entries: the taps a replay ends here (ended[i]) end first; with
+// timed, taps end by the clock and each such end is recorded.
 template <int Count>
-void readLatches(Latch (&latches)[Count], const bool (&ended)[Count], bool replaying,
+void readLatches(Latch (&latches)[Count], const bool (&ended)[Count], bool timed,
                  bool (&down)[Count], RecordedKind tapEnd) {
   Uint32 now = SDL_GetTicks();
   int timedOut[Count];
@@ -241,13 +241,12 @@ void readLatches(Latch (&latches)[Count], const bool (&ended)[Count], bool repla
   {
     std::lock_guard<std::mutex> lock(watchedMutex);
     for (int i = 0; i < Count; ++i) {
-      if (replaying && ended[i]) latches[i].pressed = false;
+      if (ended[i]) latches[i].pressed = false;
       bool wasPressed = latches[i].pressed;
-      down[i] = latches[i].read(now, !replaying);
+      down[i] = latches[i].read(now, timed);
       if (wasPressed && !latches[i].pressed) timedOut[timedOutCount++] = i;
     }
   }
-  if (replaying) return;
   for (int i = 0; i < timedOutCount; ++i) recordTapEnd(tapEnd, timedOut[i]);
 }
 
@@ -285,8 +284,8 @@ void refreshInputEvents() {
 void latchKeyboard(uint8_t state[kScanCodeCount]) {
   bool keyTapsEnded[kScanCodeCount];
   bool buttonTapsEnded[3];
-  bool replaying = takeReplayedTapEnds(keyTapsEnded, buttonTapsEnded);
-  if (replaying) {
+  bool untimed = takeReplayedTapEnds(keyTapsEnded, buttonTapsEnded);
+  {
     // A button's tap that ends at this read ends for the button reads that follow as well.
     std::lock_guard<std::mutex> lock(watchedMutex);
     for (int b = 0; b < 3; ++b) {
@@ -294,7 +293,7 @@ void latchKeyboard(uint8_t state[kScanCodeCount]) {
     }
   }
   bool down[kScanCodeCount];
-  readLatches(watched.keys, keyTapsEnded, replaying, down, RecordedKind::kKeyTapEnd);
+  readLatches(watched.keys, keyTapsEnded, !untimed, down, RecordedKind::kKeyTapEnd);
   for (int i = 0; i < kScanCodeCount; ++i) state[i] = down[i] ? 0x80 : 0;
 }
 
@@ -317,15 +316,15 @@ void takeMouseMotion(int* dx, int* dy, int* wheel) {
 void latchMouseButtons(bool down[3]) {
   bool keyTapsEnded[kScanCodeCount];
   bool buttonTapsEnded[3];
-  bool replaying = takeReplayedTapEnds(keyTapsEnded, buttonTapsEnded);
-  if (replaying) {
+  bool untimed = takeReplayedTapEnds(keyTapsEnded, buttonTapsEnded);
+  {
     std::lock_guard<std::mutex> lock(watchedMutex);
     for (int code = 0; code < kScanCodeCount; ++code) {
       if (keyTapsEnded[code]) watched.keys[code].pressed = false;
     }
   }
   bool buttons[3];
-  readLatches(watched.buttons, buttonTapsEnded, replaying, buttons, RecordedKind::kButtonTapEnd);
+  readLatches(watched.buttons, buttonTapsEnded, !untimed, buttons, RecordedKind::kButtonTapEnd);
   for (int i = 0; i < 3; ++i) down[i] = buttons[i];
 }
 

@@ -117,6 +117,7 @@ static_assert(tableInKindOrder(), "kKindForms is indexed by RecordedKind");
 
 constexpr std::string_view kHeaderWord = "kestrum-input";
 constexpr std::string_view kSeedWord = "seed";
+constexpr std::string_view kTapsWord = "taps";
 constexpr std::string_view kCentredWord = "centred";
 constexpr int32_t kLargestScreenSide = 16384;
 
@@ -289,17 +290,24 @@ bool readHeaderLine(std::string_view line, RecordingHeader* header, std::string*
   parsed.version = static_cast<int32_t>(version);
   parsed.screenWidth = static_cast<int32_t>(width);
   parsed.screenHeight = static_cast<int32_t>(height);
-  if (!rest.empty()) {
+  word = takeWord(&rest);
+  if (word == kSeedWord) {
     int64_t seed = 0;
-    if (takeWord(&rest) != kSeedWord || !readNumber(takeWord(&rest), 0, UINT32_MAX, &seed) ||
-        !rest.empty()) {
-      *fault =
-          "the header ends in something other than \"seed\" and a number from 0 to "
-          "4294967295";
+    if (!readNumber(takeWord(&rest), 0, UINT32_MAX, &seed)) {
+      *fault = "the header's seed is not a whole number from 0 to 4294967295";
       return false;
     }
     parsed.hasSeed = true;
     parsed.seed = static_cast<uint32_t>(seed);
+    word = takeWord(&rest);
+  }
+  if (word == kTapsWord) {
+    parsed.recordsTaps = true;
+    word = takeWord(&rest);
+  }
+  if (!word.empty()) {
+    *fault = "the header ends in " + quoted(word) + ", not in \"seed\" and a number, then \"taps\"";
+    return false;
   }
   *header = parsed;
   return true;
@@ -401,6 +409,10 @@ std::string formatRecordingHeader(const RecordingHeader& header) {
     text += kSeedWord;
     text += ' ';
     appendNumber(&text, header.seed);
+  }
+  if (header.recordsTaps) {
+    text += ' ';
+    text += kTapsWord;
   }
   text += '\n';
   return text;

@@ -5,9 +5,12 @@
 //
 // The form, version 1. Lines end in "\n" (a "\r" before it is ignored). The first line is the
 // header: the word kestrum-input, the format version, the screen width and height the game
-// started with, and optionally the word seed and the random seed of the run:
+// started with, optionally the word seed and the random seed of the run, and optionally the
+// word taps, which says that the file records where every latched tap ended (the runtime's
+// recordings do; without it a replay ends taps by the clock, as the devices do, so that a file
+// written by hand need only say when keys go down and up):
 //
-//     kestrum-input 1 1024 768 seed 4242
+//     kestrum-input 1 1024 768 seed 4242 taps
 //
 // Every further line is one event: the frame it belongs to, the number of input reads the game
 // had made in that frame, the event's name and its values, separated by blanks:
@@ -114,6 +117,7 @@ struct RecordingHeader {
   int32_t screenHeight = 0;
   bool hasSeed = false;
   uint32_t seed = 0;
+  bool recordsTaps = false;
 };
 
 // (frame, read) of a comes before that of b.

@@ -66,7 +66,7 @@ TEST_F(ReplayGui, QuendaloreReplayShowsTheSameFilmByteForByte) {
       "done; kill -0 $game 2>/dev/null && { kill -9 $game; exit 124; }; wait $game";
   ASSERT_EQ(testing::runCommand(record), 0) << "124: the key did not end the recorded run";
   std::string recording = testing::readBytes(path("run.rec"));
-  EXPECT_EQ(recording.rfind("kestrum-input 1 1024 768 seed 4242\n", 0), 0u) << recording;
+  EXPECT_EQ(recording.rfind("kestrum-input 1 1024 768 seed 4242 taps\n", 0), 0u) << recording;
   EXPECT_NE(recording.find(" key-down 57\n"), std::string::npos) << recording;
 
   // Replayed: no seed given, nobody at the keyboard; the recording ends the game.

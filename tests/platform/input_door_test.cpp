@@ -109,6 +109,27 @@ TEST_F(InputDoor, ReplayHandsEachEventOverAtItsStampAndMoment) {
   EXPECT_FALSE(replayedPointer(&x, &y));
 }
 
+TEST_F(InputDoor, TapsEndWhereTheFileSaysOnlyWhenItRecordsThem) {
+  bool keys[kScanCodeCount];
+  bool buttons[3];
+  replay("kestrum-input 1 1024 768 taps\n1 1 key-tap-end 30\n1 2 button-tap-end 1\n9 0 end\n");
+  EXPECT_TRUE(takeReplayedTapEnds(keys, buttons)) << "the latch keeps no time of its own";
+  EXPECT_FALSE(keys[30]);
+  countInputRead();
+  EXPECT_TRUE(takeReplayedTapEnds(keys, buttons));
+  EXPECT_TRUE(keys[30]);
+  EXPECT_FALSE(buttons[1]);
+  countInputRead();
+  EXPECT_TRUE(takeReplayedTapEnds(keys, buttons));
+  EXPECT_FALSE(keys[30]) << "handed over once";
+  EXPECT_TRUE(buttons[1]);
+
+  // Written by hand, without the word taps: the clock ends taps, as with the devices.
+  resetInputSession();
+  replay("kestrum-input 1 1024 768\n1 0 key-down 30\n1 0 key-up 30\n");
+  EXPECT_FALSE(takeReplayedTapEnds(keys, buttons));
+}
+
 TEST_F(InputDoor, WhileReplayingTheDevicesAreNotListenedToButCloseAndQuitPass) {
   replay("kestrum-input 1 1024 768\n5 0 key-down 30\n");
   RecordedEvent live = liveEvent(RecordedKind::kKeyDown, 44);
@@ -165,7 +186,7 @@ TEST_F(InputDoor, RecordingStampsWhatPassesAndNotesOnlyChanges) {
   stopInputSession();
   stopInputSession();
   EXPECT_EQ(testing::readBytes(path),
-            "kestrum-input 1 640 480 seed 77\n"
+            "kestrum-input 1 640 480 seed 77 taps\n"
             "1 0 key-down 30\n"
             "1 0 motion 1000000 -3\n"
             "1 1 pointer 5 5\n"

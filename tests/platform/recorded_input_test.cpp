@@ -71,6 +71,7 @@ TEST(RecordedInput, EveryEventReadsBackAsWritten) {
   header.screenHeight = 480;
   header.hasSeed = true;
   header.seed = 4294967295u;
+  header.recordsTaps = true;
   std::string text = formatRecordingHeader(header);
   for (const RecordedEvent& e : events) appendRecordedEvent(&text, e);
 
@@ -83,6 +84,7 @@ TEST(RecordedInput, EveryEventReadsBackAsWritten) {
   EXPECT_EQ(read.screenHeight, 480);
   EXPECT_TRUE(read.hasSeed);
   EXPECT_EQ(read.seed, 4294967295u);
+  EXPECT_TRUE(read.recordsTaps);
   EXPECT_EQ(count, events.size());
   std::vector<RecordedEvent> back = readAll(text);
   ASSERT_EQ(back.size(), events.size());
@@ -123,6 +125,7 @@ TEST(RecordedInput, HandWrittenFilesMayHaveCommentsBlanksAndCarriageReturns) {
   std::string fault;
   ASSERT_TRUE(checkRecording(text, &header, &count, &fault)) << fault;
   EXPECT_FALSE(header.hasSeed);
+  EXPECT_FALSE(header.recordsTaps) << "a file by hand leaves taps to the clock";
   EXPECT_EQ(count, 2u);
   std::vector<RecordedEvent> events = readAll(text);
   ASSERT_EQ(events.size(), 2u);
@@ -142,7 +145,9 @@ TEST(RecordedInput, FaultyFilesAreRefusedWithTheLineAndTheReason) {
       {"newer version", "kestrum-input 2 1024 768\n", "line 1: it is written in format version 2"},
       {"no size", "kestrum-input 1 1024\n", "line 1: the header's screen size"},
       {"size too large", "kestrum-input 1 99999 768\n", "line 1: the header's screen size"},
-      {"seed out of range", "kestrum-input 1 1024 768 seed 4294967296\n", "line 1: the header"},
+      {"seed out of range", "kestrum-input 1 1024 768 seed 4294967296\n",
+       "line 1: the header's seed"},
+      {"taps before seed", "kestrum-input 1 1024 768 taps seed 3\n", "ends in \"seed\""},
       {"unknown event", head + "1 0 jump 3\n", "line 2: unknown event \"jump\""},
       {"no event", head + "1 0\n", "line 2: the event is missing"},
       {"frame 0", head + "0 0 close\n", "line 2: the frame \"0\""},
