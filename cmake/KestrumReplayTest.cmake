@@ -6,7 +6,9 @@
 # by itself, as the recording ends it (a game still running after SECONDS is stopped and the
 # test fails). Then every frame-NNNNNN.png in FRAMES must be in FILM with
 # the same bytes. Keep only the frames worth checking in FRAMES; to make them (again), replay
-# with KESTRUM_CAPTURE=<FRAMES> and keep the ones wanted.
+# with KESTRUM_CAPTURE=<FRAMES> and keep the ones wanted. The bytes stay the same as long as the
+# pixels do and the PNG writer does: a system whose zlib compresses differently needs the frames
+# made again.
 foreach(required GAME RECORDING FRAMES FILM)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "KestrumReplayTest.cmake needs -D${required}=...")

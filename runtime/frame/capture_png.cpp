@@ -1,7 +1,8 @@
-// Encoding a captured frame as PNG in memory. Zlib's fastest level with the Up filter: frames of
-// flat colour and sprites pack nearly as small as at the default level in a fraction of the time
-// (a 1024 x 768 frame here: about 6 ms against 30), and a capture runs once a frame.
-// Needs: libpng.
+// Encoding a captured frame as PNG in memory, once a frame: zlib's run-length strategy over
+// rows filtered by the row above. Measured on 1024 x 768 frames (bench/frame_capture_bench):
+// Quendalore's grid in about 5 ms (13 KB) where libpng's defaults take 22 ms (4.5 KB), and a
+// noisy, photograph-like frame in 23 ms (1.1 MB) where the defaults take 400 ms.
+// Needs: libpng, zlib's strategy names.
 #include "frame/capture_png.h"
 
 #include <png.h>
@@ -26,6 +27,7 @@ bool encodeRows(png_structp png, png_infop info, std::vector<png_bytep>& rows, i
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, appendBytes, flushNothing);
   png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,

@@ -1,7 +1,7 @@
 // The PNG form of a captured frame: 8-bit RGB pixels as GL reads them back (rows from the
 // bottom up) encoded top row first, in memory, with nothing in the file that changes from run
 // to run (no time stamp), so that two runs that show the same picture write the same bytes.
-// Compressed for speed rather than size: a capture runs every frame.
+// Compressed for speed rather than size: a capture may run every frame.
 // Needs: libpng.
 #pragma once
 
