@@ -11,6 +11,11 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# Installing (and cpack) takes what the build made and builds nothing more: the installed
+# targets are built with everything else, and a package test never rebuilds the test programs
+# that run beside it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 set(KESTRUM_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/kestrum)
 set(KESTRUM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kestrum)
 

@@ -3,6 +3,8 @@
 // moments. What reads find by asking is in input_door_observations.cpp.
 // Lines recorded within a frame are kept in memory and written at the frame's end (and when
 // 64 KiB gather), so a crash loses at most the frame it happened in.
+// A recording replaces only an earlier recording (or an empty file): a name mistyped into
+// KESTRUM_RECORD never overwrites a save or a picture.
 // Needs: the door's state, the recorded-input form, file access and identity.
 #include "platform/input_door.h"
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "platform/file_access.h"
 #include "platform/file_identity.h"
@@ -35,6 +38,18 @@ void writePending() {
     session.file = kNoFile;
   }
   session.pending.clear();
+}
+
+// A file at path that holds something and does not start as a recording does: recording over
+// it would destroy what the name was mistyped for (a save, a picture).
+bool holdsSomethingElse(const char* path) {
+  FileHandle file = openForReading(path);
+  if (file == kNoFile) return false;
+  static constexpr std::string_view kStart = "kestrum-input ";
+  char start[kStart.size()];
+  int64_t read = readFile(file, start, sizeof start);
+  closeFile(file);
+  return read > 0 && std::string_view(start, static_cast<size_t>(read)) != kStart;
 }
 
 bool readWholeText(const char* path, std::string* text, std::string* message) {
@@ -152,6 +167,12 @@ bool startInputRecording(const char* path, int screenWidth, int screenHeight, ui
   std::lock_guard<std::mutex> lock(sessionMutex);
   if (session.replaying && sameFile(path, session.replayPath.c_str())) {
     *message = "it is the replay being read, which recording would overwrite";
+    return false;
+  }
+  if (holdsSomethingElse(path)) {
+    *message =
+        "it holds something that is not a recording of input, which recording would "
+        "overwrite";
     return false;
   }
   FileHandle file = openForWriting(path);

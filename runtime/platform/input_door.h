@@ -35,8 +35,9 @@ namespace kestrum::platform {
 bool startInputReplay(const char* path, int screenWidth, int screenHeight, std::string* message);
 // The random seed of the replayed run, when its header names one.
 bool replayedRunSeed(uint32_t* seed);
-// Writes every input event from now on to path (created, or emptied). False, with the reason
-// in message, when the file cannot be created or is the replay being read.
+// Writes every input event from now on to path (created, or replacing an earlier recording).
+// False, with the reason in message, when the file cannot be created, is the replay being
+// read, or holds something other than a recording.
 bool startInputRecording(const char* path, int screenWidth, int screenHeight, uint32_t seed,
                          std::string* message);
 // Writes the recording's end line and closes it; a replay ends. Safe to call more than once.

@@ -201,6 +201,19 @@ TEST_F(InputDoor, RecordingStampsWhatPassesAndNotesOnlyChanges) {
             "2 3 end\n");
 }
 
+TEST_F(InputDoor, RecordingReplacesOnlyAnEarlierRecording) {
+  std::string save = file("game.sav", "level=3\n");
+  std::string reason;
+  EXPECT_FALSE(startInputRecording(save.c_str(), 1024, 768, 1, &reason));
+  EXPECT_NE(reason.find("not a recording of input"), std::string::npos) << reason;
+  EXPECT_EQ(testing::readBytes(save), "level=3\n");
+
+  std::string earlier = file("earlier.rec", "kestrum-input 1 1024 768\n1 0 key-down 30\n");
+  ASSERT_TRUE(startInputRecording(earlier.c_str(), 1024, 768, 5, &reason)) << reason;
+  stopInputSession();
+  EXPECT_EQ(testing::readBytes(earlier), "kestrum-input 1 1024 768 seed 5 taps\n1 0 end\n");
+}
+
 TEST_F(InputDoor, RecordingRefusesToOverwriteTheReplayItIsFedFrom) {
   const std::string text = "kestrum-input 1 1024 768\n1 0 key-down 30\n";
   replay(text);
