@@ -20,9 +20,10 @@
 //     3 7 key-up 57
 //
 // Frames count from 1: frame n is the picture that the n-th presentation shows, so the input
-// of frame n is what the game saw while it drew that picture. A read is one look of the game at
-// the devices (a key test, a mouse or joystick read, a wait's pass). An event that arrived from
-// the system carries the reads made before it arrived; what a read found by asking (where the
+// of frame n is what the game saw while it drew that picture (start-up presents frames 1 and
+// 2; a game's own drawing starts in frame 3). A read is one look at the devices: each frame's
+// own keyboard poll, a key test, a mouse or joystick read, a wait's pass. An event that arrived
+// from the system carries the reads made before it arrived; what a read found by asking (where the
 // pointer is, a joystick's state, the end of a latched tap) carries the read that asked, counted.
 // Events are in order of frame, then read. Blank lines and lines whose first non-blank
 // character is "#" are comments. The events and their values:

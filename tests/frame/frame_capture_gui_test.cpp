@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "frame/frame_commands.h"
@@ -59,6 +61,32 @@ TEST(FrameCaptureGui, EveryNthFrameIsWrittenAsTheSwapShowsIt) {
     const uint8_t* below = &picture.pixels[(760 * 1024 + 5) * 4];
     EXPECT_EQ(below[0], kFrameColours[frame - 3]) << "frame " << frame << "'s own colour";
   }
+  fs::remove_all(folder);
+}
+
+TEST(FrameCaptureGui, SettingsThatCannotBeUsedAreToldAndTheGameRuns) {
+  char name[] = "/tmp/kestrum_capture_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::path folder = name;
+  std::ofstream(folder / "blocker") << "a file where the folder would go";
+  EXPECT_EXIT(
+      {
+        setenv("KESTRUM_CAPTURE", (folder / "blocker" / "film").c_str(), 1);
+        testing::runGame("Capture", presentColouredFrames);
+      },
+      ::testing::ExitedWithCode(0),
+      "frames are not captured: the folder .*blocker/film cannot be made");
+  EXPECT_EXIT(
+      {
+        setenv("KESTRUM_CAPTURE", (folder / "film").c_str(), 1);
+        setenv("KESTRUM_CAPTURE_EVERY", "0", 1);
+        testing::runGame("Capture", presentColouredFrames);
+      },
+      ::testing::ExitedWithCode(0),
+      "KESTRUM_CAPTURE_EVERY=0 is not a whole number from 1 to 1000000000; every frame is "
+      "captured");
+  auto films = std::distance(fs::directory_iterator(folder / "film"), fs::directory_iterator());
+  EXPECT_EQ(films, 8) << "start-up's two frames and the game's six";
   fs::remove_all(folder);
 }
 
