@@ -68,7 +68,6 @@ bool createMainWindow(const char* title) {
 void seedRandomNumbers() {
   uint32_t clockSeed = static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs()));
   seedRandom(startRecordedInput(engine.screenWidth, engine.screenHeight, clockSeed));
-  startFrameCapture(programFolderOf(platform::executablePath()));
 }
 
 // The program's folder becomes the current directory, and both media resolvers start with it
@@ -129,6 +128,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   }
   gfx3d::create();
   seedRandomNumbers();
+  startFrameCapture(programFolderOf(platform::executablePath()));
   renderer::start();
   input::start();
   sound::start();
