@@ -1,8 +1,10 @@
 // Engine start-up in its fixed order: the window, the error log, the subsystems, the renderer
 // with its context, the random seed, the display mode, the working folder and media archives,
 // the "Loading..." screen and the clocks. Each subsystem joins at its place with one call.
-// Needs: platform window, folders, environment and error log; every subsystem's lifecycle;
-// the 2D commands and presentation for the loading screen.
+// Recorded input (replay and recording) and the frame capture start with the seed, after the
+// window exists and before the first event is read or the working folder changes.
+// Needs: platform window, folders and error log; every subsystem's lifecycle; recorded input
+// and frame capture; the 2D commands and presentation for the loading screen.
 #include "frame/engine_startup.h"
 
 #include <cstdint>
@@ -11,15 +13,16 @@
 #include "engine/engine_state.h"
 #include "files/files_commands.h"
 #include "files/files_lifecycle.h"
+#include "frame/frame_capture.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_presentation.h"
+#include "frame/input_session.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/gfx2d_commands.h"
 #include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
 #include "movie/movie_lifecycle.h"
 #include "net/net_lifecycle.h"
-#include "platform/environment.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/window.h"
@@ -62,13 +65,11 @@ bool createMainWindow(const char* title) {
   return true;
 }
 
+// The seed is KESTRUM_SEED's, else a replayed run's, else the clock's milliseconds truncated to
+// 32 bits (the low bits are what varies); a recording keeps the one chosen.
 void seedRandomNumbers() {
-  uint32_t seed = 0;
-  if (!platform::seedFromEnvironment(&seed)) {
-    // The clock's milliseconds truncated to 32 bits: the low bits are what varies.
-    seed = static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs()));
-  }
-  seedRandom(seed);
+  uint32_t clockSeed = static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs()));
+  seedRandom(startRecordedInput(engine.screenWidth, engine.screenHeight, clockSeed));
 }
 
 // The program's folder becomes the current directory, and both media resolvers start with it
@@ -129,6 +130,7 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
   }
   gfx3d::create();
   seedRandomNumbers();
+  startFrameCapture(programFolderOf(platform::executablePath()));
   renderer::start();
   input::start();
   sound::start();

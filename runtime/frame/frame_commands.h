@@ -17,7 +17,7 @@ struct Window;
 using GameMain = void (*)();
 
 // The game's start-up settings; the defaults are a 1024 x 768 window at 60 frames per
-// second, no debug run, the mouse left to the system pointer.
+// second, no debug run, the mouse left to the system pointer, F12 for screenshots.
 struct ProgramSettings {
   int screenWidth = 1024;
   int screenHeight = 768;
@@ -28,6 +28,8 @@ struct ProgramSettings {
   bool debugRun = false;
   // Captures the pointer for relative motion instead of the free system pointer.
   bool directMouse = false;
+  // The game reads F12 itself: the key then saves no screenshot.
+  bool readsF12 = false;
 };
 
 // Writes the settings, starts the runtime, runs gameMain once and stops. Never returns: every

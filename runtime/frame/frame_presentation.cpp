@@ -1,17 +1,20 @@
 // presentFrame and swapAndWait: the frame's steps in order, each subsystem's at-frame call at
 // its place. The wait for the slot is frame_limiter's; here it gets the renderer's clock, a
-// fractional sleep and the window procedure as its event dispatch.
+// fractional sleep and the window procedure as its event dispatch. The frame capture and the
+// screenshot key are read back just before the swap.
 // Needs: EngineState, the renderer, every subsystem's lifecycle, window procedure, frame
-// limiter, platform sleep.
+// limiter, frame capture, platform sleep.
 #include "frame/frame_presentation.h"
 
 #include "engine/engine_state.h"
+#include "frame/frame_capture.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_limiter.h"
 #include "frame/window_procedure.h"
 #include "gfx2d/gfx2d_lifecycle.h"
 #include "gfx3d/gfx3d_lifecycle.h"
 #include "input/input_lifecycle.h"
+#include "input/input_system.h"
 #include "movie/movie_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -46,6 +49,7 @@ constexpr double kPauseStepMs = 100.0;
 
 double swapAndWait(OpenGLVarizevu* renderer) {
   if (renderer == nullptr) return 1.0;
+  captureBeforeSwap(*renderer);
   renderer->swapBuffersAndClear();
   double start = renderer->currentTimeMs();
   RendererHooks hooks(*renderer);
@@ -63,7 +67,8 @@ void presentFrame() {
     platform::sleepMs(kPauseStepMs);
   }
   if (input::atFrameEnd()) endProgram();  // code 0, on the current line
-  gfx3d::atFrameEnd();                    // an open shadow pass is finished
+  noteScreenshotKey(engine.input != nullptr && engine.input->isKeyDown(kScreenshotKey));
+  gfx3d::atFrameEnd();  // an open shadow pass is finished
   swapAndWait(engine.renderer);
   renderer::atFrameStart();
   // The 3D engine's resets come before the background, which the last frame's shader would

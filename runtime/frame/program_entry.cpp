@@ -7,6 +7,7 @@
 
 #include "engine/engine_state.h"
 #include "frame/engine_startup.h"
+#include "frame/frame_capture.h"
 #include "frame/frame_commands.h"
 #include "frame/program_stop.h"
 
@@ -36,6 +37,7 @@ int programEntry(int argc, char** argv, const char* title, GameMain gameMain,
   engine.framesPerSecond = settings.framesPerSecond;
   engine.debugMode = settings.debugRun ? 1 : 0;
   engine.directMouse = settings.directMouse ? 1 : 0;
+  setGameReadsScreenshotKey(settings.readsF12);
   // Start-up receives the text in a buffer of at least 512 characters, as the game expects.
   engine.commandLine.reserve(512);
   engineStartup(nullptr, nullptr, engine.commandLine.cString(), 1, title);

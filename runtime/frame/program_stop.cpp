@@ -3,7 +3,8 @@
 // clean-up runs. A runtime error (a non-zero code) is also told on
 // standard error and ends with that code as the exit status, so that a script or a player
 // sees the game did not end normally.
-// Needs: EngineState, platform error log and window, every subsystem's lifecycle.
+// Needs: EngineState, platform error log and window, every subsystem's lifecycle, recorded
+// input.
 #include "frame/program_stop.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "engine/engine_commands.h"
 #include "engine/engine_state.h"
 #include "files/files_lifecycle.h"
+#include "frame/input_session.h"
 #include "input/input_lifecycle.h"
 #include "models/models_lifecycle.h"
 #include "movie/movie_lifecycle.h"
@@ -81,6 +83,8 @@ void programStop() {
   // subsystem shuts down) ends at once with the same status.
   if (stopping) exitProcess(exitStatus());
   stopping = true;
+  // The recording ends where the run stops, before anything is released.
+  stopRecordedInput();
   // No timer resolution was requested on this platform. A shown movie and background media
   // are closed while the renderer they draw with still exists.
   movie::stop();

@@ -1,8 +1,8 @@
-// Keyboard and mouse on SDL2: the key table from the runtime's scan codes to SDL's, and the
-// event watch that latches keys, buttons, motion and typed text. The watch runs inside SDL's
-// event pumping on the main thread; the mutex only guards against an event pushed from another
-// thread. The joysticks are in joystick_devices.cpp.
-// Needs: SDL2 events, keyboard and mouse.
+// Keyboard and mouse on SDL2: the key table from the runtime's scan codes to SDL's, the
+// characters keys type, and the pointer (its position, capture and placement). The event watch
+// that latches keys, buttons, motion and text is in input_watch.cpp, the joysticks in
+// joystick_devices.cpp; every reading passes the input door (input_door.h).
+// Needs: SDL2 keyboard and mouse, X11 for the pointer outside the window, the input door.
 #include "platform/input_devices.h"
 
 #include <SDL.h>
@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
+#include "platform/input_door.h"
+#include "platform/recorded_input.h"
 #include "platform/window.h"
 
 namespace kestrum::platform {
@@ -158,127 +159,6 @@ struct KeyTables {
 
 constexpr KeyTables kKeys;
 
-// A press is latched: a key or button that went down reads as down for this long after a read
-// first saw it, even when it was released before. Several reads follow each other within a
-// frame (the frame's own refresh, then the game's key tests, a wait's passes), and each of
-// them must see the tap; by the next frame or two it has passed.
-constexpr Uint32 kTapHoldMs = 40;
-
-struct Latch {
-  bool held = false;
-  bool pressed = false;  // went down; stays until kTapHoldMs after a read first saw it
-  Uint32 firstSeen = 0;
-  bool seen = false;
-
-  void press() {
-    held = true;
-    pressed = true;
-    seen = false;
-  }
-  bool read(Uint32 now) {
-    if (pressed) {
-      if (!seen) {
-        seen = true;
-        firstSeen = now;
-      } else if (!held && now - firstSeen >= kTapHoldMs) {
-        pressed = false;
-      }
-    }
-    return held || pressed;
-  }
-};
-
-struct WatchedState {
-  Latch keys[kScanCodeCount];
-  uint8_t typed[kScanCodeCount] = {};
-  int lastKeyDown = 0;
-  Latch buttons[3];
-  int motionX = 0;
-  int motionY = 0;
-  int wheel = 0;
-};
-
-std::mutex watchedMutex;
-WatchedState watched;
-bool watching = false;
-
-int buttonSlot(uint8_t sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-      return 0;
-    case SDL_BUTTON_RIGHT:
-      return 1;
-    case SDL_BUTTON_MIDDLE:
-      return 2;
-    default:
-      return -1;
-  }
-}
-
-void watchKey(const SDL_KeyboardEvent& key) {
-  int scanCode = key.keysym.scancode < SDL_NUM_SCANCODES ? kKeys.fromSdl[key.keysym.scancode] : 0;
-  if (scanCode == 0) return;
-  if (key.type == SDL_KEYDOWN) {
-    // A repeat keeps what the first press typed; a new press types anew.
-    if (key.repeat == 0) watched.typed[scanCode] = 0;
-    watched.keys[scanCode].press();
-    watched.lastKeyDown = scanCode;
-  } else {
-    // What the key typed stays for the latched tap; the next press replaces it.
-    watched.keys[scanCode].held = false;
-    if (watched.lastKeyDown == scanCode) watched.lastKeyDown = 0;
-  }
-}
-
-// A text event follows the key event that typed it; only single printable ASCII characters
-// count, as the runtime's texts are 8-bit and the entry takes nothing below 32.
-void watchText(const SDL_TextInputEvent& text) {
-  unsigned char first = static_cast<unsigned char>(text.text[0]);
-  if (watched.lastKeyDown == 0 || text.text[1] != '\0' || first < 32 || first > 126) return;
-  watched.typed[watched.lastKeyDown] = first;
-}
-
-int SDLCALL watchEvent(void* /*unused*/, SDL_Event* event) {
-  std::lock_guard<std::mutex> lock(watchedMutex);
-  switch (event->type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      watchKey(event->key);
-      break;
-    case SDL_TEXTINPUT:
-      watchText(event->text);
-      break;
-    case SDL_MOUSEMOTION:
-      watched.motionX += event->motion.xrel;
-      watched.motionY += event->motion.yrel;
-      break;
-    case SDL_MOUSEWHEEL:
-      watched.wheel +=
-          event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      int slot = buttonSlot(event->button.button);
-      if (slot < 0) break;
-      if (event->type == SDL_MOUSEBUTTONDOWN) {
-        watched.buttons[slot].press();
-      } else {
-        watched.buttons[slot].held = false;
-      }
-      break;
-    }
-    case SDL_WINDOWEVENT:
-      // Keys released while another window has the focus never report their release here.
-      if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        for (Latch& key : watched.keys) key.held = false;
-      }
-      break;
-    default:
-      break;
-  }
-  return 1;
-}
-
 bool validScanCode(int scanCode) { return scanCode >= 0 && scanCode < kScanCodeCount; }
 
 // The SDL window behind one of the runtime's windows, found by its X11 id; with a driver that
@@ -306,14 +186,7 @@ SDL_Window* sdlWindowOf(Window* window) {
 }  // namespace
 
 bool startInputDevices() {
-  {
-    std::lock_guard<std::mutex> lock(watchedMutex);
-    watched = WatchedState{};
-  }
-  if (!watching) {
-    SDL_AddEventWatch(watchEvent, nullptr);
-    watching = true;
-  }
+  startWatchingInput();
   startJoysticks();
   bool keyboard = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (keyboard) SDL_StartTextInput();
@@ -322,24 +195,16 @@ bool startInputDevices() {
 
 void stopInputDevices() {
   stopJoysticks();
-  if (watching) {
-    SDL_DelEventWatch(watchEvent, nullptr);
-    watching = false;
-  }
+  stopWatchingInput();
 }
 
 int sdlScanCodeFor(int scanCode) {
   return validScanCode(scanCode) ? static_cast<int>(kKeys.toSdl[scanCode]) : 0;
 }
 
-void refreshInputEvents() {
-  if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_PumpEvents();
-}
-
-void latchKeyboard(uint8_t state[kScanCodeCount]) {
-  Uint32 now = SDL_GetTicks();
-  std::lock_guard<std::mutex> lock(watchedMutex);
-  for (int i = 0; i < kScanCodeCount; ++i) state[i] = watched.keys[i].read(now) ? 0x80 : 0;
+int scanCodeForSdl(int sdlScanCode) {
+  if (sdlScanCode <= 0 || sdlScanCode >= SDL_NUM_SCANCODES) return 0;
+  return kKeys.fromSdl[sdlScanCode];
 }
 
 int unshiftedCharacter(int scanCode) {
@@ -348,13 +213,9 @@ int unshiftedCharacter(int scanCode) {
   return (key > 0 && key < 128) ? static_cast<int>(key) : 0;
 }
 
-int typedCharacter(int scanCode) {
-  if (!validScanCode(scanCode)) return 0;
-  std::lock_guard<std::mutex> lock(watchedMutex);
-  return watched.typed[scanCode];
-}
+namespace {
 
-void pointerPosition(Window* window, int* x, int* y) {
+void askPointerPosition(Window* window, int* x, int* y) {
   *x = 0;
   *y = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -383,20 +244,16 @@ void pointerPosition(Window* window, int* x, int* y) {
   SDL_GetMouseState(x, y);
 }
 
-void takeMouseMotion(int* dx, int* dy, int* wheel) {
-  std::lock_guard<std::mutex> lock(watchedMutex);
-  *dx = watched.motionX;
-  *dy = watched.motionY;
-  *wheel = watched.wheel;
-  watched.motionX = 0;
-  watched.motionY = 0;
-  watched.wheel = 0;
-}
+}  // namespace
 
-void latchMouseButtons(bool down[3]) {
-  Uint32 now = SDL_GetTicks();
-  std::lock_guard<std::mutex> lock(watchedMutex);
-  for (int i = 0; i < 3; ++i) down[i] = watched.buttons[i].read(now);
+void pointerPosition(Window* window, int* x, int* y) {
+  countInputRead();
+  if (replayedPointer(x, y)) return;
+  askPointerPosition(window, x, y);
+  // Kept within what a recording can hold, so that a replay answers the same.
+  *x = std::clamp(*x, -kMostPointerMagnitude, kMostPointerMagnitude);
+  *y = std::clamp(*y, -kMostPointerMagnitude, kMostPointerMagnitude);
+  notePointer(*x, *y);
 }
 
 bool capturePointer(bool captured) {

@@ -3,8 +3,9 @@
 // Keyboard, mouse, wheel and text events are watched as SDL queues them, so nothing in the
 // window procedure has to forward them, and a key pressed and released between two reads is
 // still seen by the reads that follow (the latch: a tap reads as down for 40 ms after a read
-// first saw it).
-// Needs: SDL2 events, keyboard, mouse, joystick and haptic subsystems.
+// first saw it). Everything read here passes the input door (input_door.h), which records it
+// or, while a replay runs, answers in the devices' place.
+// Needs: SDL2 events, keyboard, mouse, joystick and haptic subsystems; the input door.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,16 @@ void stopJoysticks();
 
 // The SDL scan code that a runtime scan code names, or 0 when the code names no key.
 int sdlScanCodeFor(int scanCode);
+// The runtime scan code of an SDL scan code, or 0 when the runtime has none for that key.
+int scanCodeForSdl(int sdlScanCode);
 
-// Lets SDL read the system's queues so that the state below is current. The events stay
-// queued for the window procedure.
+// The watch of keyboard and mouse events (input_watch.cpp), started and stopped with the
+// devices above; starting empties the latched state.
+void startWatchingInput();
+void stopWatchingInput();
+
+// Lets SDL read the system's queues so that the state below is current (one read of the
+// devices). The events stay queued for the window procedure.
 void refreshInputEvents();
 // Writes 0x80 for every key that is down or whose latched tap is still being reported, else 0.
 void latchKeyboard(uint8_t state[kScanCodeCount]);

@@ -1,7 +1,9 @@
 // Joysticks and their force feedback on SDL2: the table of open sticks (those plugged in later
 // join at the end), their axes, buttons and first hat in the runtime's terms, the one force
-// effect of each, and the virtual sticks that tests drive.
-// Needs: SDL2 joystick and haptic subsystems, the force-effect rule.
+// effect of each, and the virtual sticks that tests drive. Every reading passes the input door:
+// recorded when it changed, answered from the recording while a replay runs (the force
+// effects and the virtual sticks' setters are no readings and always reach the devices).
+// Needs: SDL2 joystick and haptic subsystems, the force-effect rule, the input door.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "platform/force_effect.h"
 #include "platform/input_devices.h"
+#include "platform/input_door.h"
 
 namespace kestrum::platform {
 
@@ -124,12 +127,15 @@ void stopJoysticks() {
   }
 }
 
-int openJoystickCount() {
-  openNewJoysticks();
-  return joystickCount;
+namespace {
+
+std::string liveJoystickName(int index) {
+  if (!validJoystick(index)) return std::string();
+  const char* name = SDL_JoystickName(joysticks[index].joystick);
+  return name != nullptr ? std::string(name) : std::string();
 }
 
-bool readJoystickDevice(int index, JoystickSample* sample) {
+bool readLiveJoystick(int index, JoystickSample* sample) {
   std::memset(sample, 0, sizeof *sample);
   for (uint32_t& hat : sample->hats) hat = 0xFFFFFFFFu;
   if (!validJoystick(index)) return false;
@@ -147,10 +153,30 @@ bool readJoystickDevice(int index, JoystickSample* sample) {
   return true;
 }
 
+}  // namespace
+
+int openJoystickCount() {
+  countInputRead();
+  int replayed = 0;
+  if (replayedJoystickCount(&replayed)) return replayed;
+  openNewJoysticks();
+  for (int i = 0; i < joystickCount; ++i) noteJoystickOpened(i, liveJoystickName(i));
+  return joystickCount;
+}
+
+bool readJoystickDevice(int index, JoystickSample* sample) {
+  countInputRead();
+  bool present = false;
+  if (replayedJoystick(index, sample, &present)) return present;
+  present = readLiveJoystick(index, sample);
+  noteJoystickSample(index, present, *sample);
+  return present;
+}
+
 std::string joystickDeviceName(int index) {
-  if (!validJoystick(index)) return std::string();
-  const char* name = SDL_JoystickName(joysticks[index].joystick);
-  return name != nullptr ? std::string(name) : std::string();
+  std::string name;
+  if (replayedJoystickName(index, &name)) return name;
+  return liveJoystickName(index);
 }
 
 bool playConstantForce(int index, const ConstantForce& force) {

@@ -1,7 +1,8 @@
 // The window, its GL context and the event queue on SDL2. Video starts with the first window
 // and stops with the last. SDL turns SIGTERM and SIGINT into a quit event, which is how a
-// signal reaches the runtime's orderly stop.
-// Needs: SDL2 video, events and message boxes; SDL_syswm for the X11 window id.
+// signal reaches the runtime's orderly stop. The main window's focus and close events, the quit
+// request and its presented frames pass the input door, which records them or replays them.
+// Needs: SDL2 video, events and message boxes; SDL_syswm for the X11 window id; the input door.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/input_door.h"
 
 namespace kestrum::platform {
 
@@ -257,15 +259,53 @@ void deleteGLContext(Window* window) {
 }
 
 void swapWindowBuffers(Window* window) {
-  if (windowExists(window)) SDL_GL_SwapWindow(window->sdl);
+  if (!windowExists(window)) return;
+  SDL_GL_SwapWindow(window->sdl);
+  // The main window's frames are the frames input is stamped with.
+  if (window == liveWindows.front()) countPresentedFrame();
 }
 
 void* glFunctionAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-bool pollEvent(WindowEvent* event) {
-  if (!videoStarted) return false;
-  SDL_Event sdlEvent;
-  if (SDL_PollEvent(&sdlEvent) == 0) return false;
+namespace {
+
+EventKind eventKindOf(RecordedKind kind) {
+  switch (kind) {
+    case RecordedKind::kFocusLost:
+      return EventKind::kFocusLost;
+    case RecordedKind::kFocusGained:
+      return EventKind::kFocusGained;
+    case RecordedKind::kClose:
+      return EventKind::kCloseRequest;
+    case RecordedKind::kQuit:
+      return EventKind::kQuitRequest;
+    default:
+      return EventKind::kOther;
+  }
+}
+
+// The events a recording holds: the main window's focus and close, and the quit request.
+bool recordedKindOf(const WindowEvent& event, RecordedKind* kind) {
+  bool main = !liveWindows.empty() && event.window == liveWindows.front();
+  switch (event.kind) {
+    case EventKind::kQuitRequest:
+      *kind = RecordedKind::kQuit;
+      return true;
+    case EventKind::kFocusLost:
+      *kind = RecordedKind::kFocusLost;
+      return main;
+    case EventKind::kFocusGained:
+      *kind = RecordedKind::kFocusGained;
+      return main;
+    case EventKind::kCloseRequest:
+      *kind = RecordedKind::kClose;
+      return main;
+    default:
+      return false;
+  }
+}
+
+void translateEvent(const SDL_Event& sdlEvent, WindowEvent* event) {
   event->kind = EventKind::kOther;
   event->window = nullptr;
   if (sdlEvent.type == SDL_QUIT) {
@@ -291,6 +331,25 @@ bool pollEvent(WindowEvent* event) {
         break;
     }
   }
+}
+
+}  // namespace
+
+bool pollEvent(WindowEvent* event) {
+  if (!videoStarted) return false;
+  RecordedKind replayed = RecordedKind::kEnd;
+  if (nextDueWindowEvent(&replayed)) {
+    event->kind = eventKindOf(replayed);
+    bool windowless = event->kind == EventKind::kQuitRequest || liveWindows.empty();
+    event->window = windowless ? nullptr : liveWindows.front();
+    return true;
+  }
+  SDL_Event sdlEvent;
+  if (SDL_PollEvent(&sdlEvent) == 0) return false;
+  translateEvent(sdlEvent, event);
+  RecordedKind kind = RecordedKind::kEnd;
+  // A replay decides the focus; what it drops reaches the window procedure as nothing.
+  if (recordedKindOf(*event, &kind) && !admitLiveWindowEvent(kind)) event->kind = EventKind::kOther;
   return true;
 }
 
@@ -344,7 +403,7 @@ void showMessageBox(MessageBoxKind kind, const char* caption, const char* text) 
   if (!isHeadless()) {
     Uint32 flags = kind == MessageBoxKind::kError     ? SDL_MESSAGEBOX_ERROR
                    : kind == MessageBoxKind::kWarning ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
+                                                      : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0) return;
   }
   std::fprintf(stderr, "%s\n%s\n", caption, text);
