@@ -67,16 +67,13 @@ bool createMainWindow(const char* title) {
 
 // The seed is KESTRUM_SEED's, else a replayed run's, else the clock's milliseconds truncated to
 // 32 bits (the low bits are what varies); a recording keeps the one chosen.
-void seedRandomNumbers() {
-  uint32_t clockSeed = static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs()));
-  seedRandom(startRecordedInput(engine.screenWidth, engine.screenHeight, clockSeed));
-}
+// The clock's milliseconds truncated to 32 bits: the low bits are what varies.
+uint32_t clockSeed() { return static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs())); }
 
 // The program's folder becomes the current directory, and both media resolvers start with it
 // as their archive path: a folder is no archive, so media are read loose from disk unless the
 // game names a real archive later.
-void settleInProgramFolder() {
-  std::string folder = programFolderOf(platform::executablePath());
+void settleInProgramFolder(const std::string& folder) {
   if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
   files::create();
   BasicString archive(folder.c_str());
@@ -129,14 +126,17 @@ int engineStartup(void* instance, void* /*previousInstance*/, const char* /*comm
     return 0;
   }
   gfx3d::create();
-  seedRandomNumbers();
-  startFrameCapture(programFolderOf(platform::executablePath()));
+  // The run's seed (KESTRUM_SEED, else a replayed run's, else the clock's); a recording starts
+  // with it in its header, before the first input event is read.
+  seedRandom(startRecordedInput(engine.screenWidth, engine.screenHeight, clockSeed()));
+  std::string programFolder = programFolderOf(platform::executablePath());
+  startFrameCapture(programFolder);
   renderer::start();
   input::start();
   sound::start();
   movie::create(pumpMessages);  // showMovie holds the frame loop with the window's pump
   engine.currentFont = 0;
-  settleInProgramFolder();
+  settleInProgramFolder(programFolder);
   showLoadingScreen();
   engine.paused = 0;
   // There is no timer resolution to request on this platform. The game draws its own pointer.
