@@ -127,6 +127,16 @@ class MeshObjectX : public MeshObject {
   int32_t textureB = -1;
 };
 
+// Empties a list; with release set its memory is given back too.
+template <class T>
+void emptyList(std::vector<T>& list, bool release) {
+  if (release) {
+    std::vector<T>().swap(list);
+  } else {
+    list.clear();
+  }
+}
+
 // Empties the texture tables, the colours, the working vertices and every frame's lists, then
 // the frame list itself; with release set, their memory is given back too. Both valid flags
 // become 0.

@@ -17,23 +17,14 @@ namespace {
 ModelSlot slots[kModelSlotCount];
 int32_t constructionSlot = -1;
 
-template <class T>
-void empty(std::vector<T>& list, bool release) {
-  if (release) {
-    std::vector<T>().swap(list);
-  } else {
-    list.clear();
-  }
-}
-
 }  // namespace
 
 ModelSlot& modelSlot(int32_t slot) { return slots[slot]; }
 
 void clearPart(MeshObjectX& part, bool release) {
   clearMesh(part, release);
-  empty(part.edges, release);
-  empty(part.facing, release);
+  emptyList(part.edges, release);
+  emptyList(part.facing, release);
   releasePartObjects(part);
 }
 
