@@ -46,11 +46,13 @@ void selectFirstUnit(const GLExtensionFunctions& gl) {
   gl.clientActiveTexture(GL_TEXTURE0_ARB);
 }
 
-// What GL draws a part from: frame F's list as it is stored, or the working vertices.
+// What GL draws a part from: frame F's list as it is stored, the working vertices, or vertices
+// already written into the bound streamed buffer.
 struct VertexSource {
   const MeshVertex* vertices;
   size_t count;
   VertexStore store;
+  bool written;
 };
 
 VertexSource chooseVertexSource(Varizevu3D& engine3D, SpecialLightDraw& special,
@@ -58,17 +60,27 @@ VertexSource chooseVertexSource(Varizevu3D& engine3D, SpecialLightDraw& special,
   MeshObjectX& part = special.part;
   const FrameChoice& frames = special.frames;
   const std::vector<MeshVertex>& from = part.frames[static_cast<size_t>(frames.from)].triangles;
-  bool asStored = !specialEffects && frames.blend == 0.0f && engine3D.textureOffsetU == 0.0f &&
-                  engine3D.textureOffsetV == 0.0f;
+  float offsetU = engine3D.textureOffsetU;
+  float offsetV = engine3D.textureOffsetV;
+  bool asStored = !specialEffects && frames.blend == 0.0f && offsetU == 0.0f && offsetV == 0.0f;
   if (asStored) {
     return {from.data(), from.size(),
-            frames.from == 0 ? VertexStore::kStatic : VertexStore::kStreamed};
+            frames.from == 0 ? VertexStore::kStatic : VertexStore::kStreamed, false};
   }
   const std::vector<MeshVertex>& to = part.frames[static_cast<size_t>(frames.to)].triangles;
-  blendWorkingVertices(from, to, frames.blend, engine3D.textureOffsetU, engine3D.textureOffsetV,
-                       part.vertices);
+  // Without a special light nothing reads the blended pose back: it goes straight into the
+  // streamed buffer, written once.
+  if (!specialEffects) {
+    const GLExtensionFunctions& gl = engine3D.renderer->gl;
+    if (MeshVertex* mapped = mapStreamedStore(gl, part, from.size())) {
+      blendVertices(from.data(), from.size(), to.data(), to.size(), frames.blend, offsetU, offsetV,
+                    mapped);
+      if (unmapStreamedStore(gl)) return {nullptr, from.size(), VertexStore::kStreamed, true};
+    }
+  }
+  blendWorkingVertices(from, to, frames.blend, offsetU, offsetV, part.vertices);
   if (specialEffects) writeSpecialLightValues(special);
-  return {part.vertices.data(), part.vertices.size(), VertexStore::kStreamed};
+  return {part.vertices.data(), part.vertices.size(), VertexStore::kStreamed, false};
 }
 
 // The ordinary texture coordinates: u, v on unit 0 while the game's (or the slot's) slot A is
@@ -205,10 +217,12 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
   if (engine3D.specialLightOn != 0 && !prepareSpecialLight(special)) return;
   if (part.vertices.empty()) part.build();
 
+  selectFirstUnit(gl);
   VertexSource source = chooseVertexSource(engine3D, special, specialEffects);
   if (source.count == 0) return;
-  selectFirstUnit(gl);
-  const MeshVertex* base = bindVertexSource(gl, part, source.store, source.vertices, source.count);
+  const MeshVertex* base =
+      source.written ? nullptr
+                     : bindVertexSource(gl, part, source.store, source.vertices, source.count);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, kStride, fieldAt(base, offsetof(MeshVertex, position)));
   if (!(specialEffects && setUpSpecialLightTextures(special, base))) {

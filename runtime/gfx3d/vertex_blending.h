@@ -1,5 +1,6 @@
-// The working vertices of a drawn part: frame F's triangle list with each position and normal
-// moved toward frame T's by the blend factor, and the texture offset added to u and v.
+// The vertices of a drawn part: frame F's triangle list with each position and normal moved
+// toward frame T's by the blend factor, and the texture offset added to u and v; written into
+// the part's working list, or straight into the buffer GL draws from.
 //
 // Every draw starts again from F's vertices, so an offset is added once, not once more per
 // frame, and the other fields (u, v, colours, tangents) are F's. Vertex k of F is blended with

@@ -21,13 +21,19 @@ void generateAndFill(const GLExtensionFunctions& gl, uint32_t& name, const MeshV
   gl.bufferData(GL_ARRAY_BUFFER_ARB, byteSize(count), vertices, usage);
 }
 
+// A fresh store for the bound streamed buffer, mapped for writing; null when the driver gives
+// no mapping.
+void* mapFreshStore(const GLExtensionFunctions& gl, size_t count) {
+  if (gl.mapBuffer == nullptr || gl.unmapBuffer == nullptr) return nullptr;
+  // A fresh store: the previous draw may still read the old one.
+  gl.bufferData(GL_ARRAY_BUFFER_ARB, byteSize(count), nullptr, GL_STREAM_DRAW_ARB);
+  return gl.mapBuffer(GL_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB);
+}
+
 // Writes the vertices into the bound streamed store through a mapping; false when the driver
 // gives no mapping or loses what was written.
 bool writeThroughMapping(const GLExtensionFunctions& gl, const MeshVertex* vertices, size_t count) {
-  if (gl.mapBuffer == nullptr || gl.unmapBuffer == nullptr) return false;
-  // A fresh store: the previous draw may still read the old one.
-  gl.bufferData(GL_ARRAY_BUFFER_ARB, byteSize(count), nullptr, GL_STREAM_DRAW_ARB);
-  void* mapped = gl.mapBuffer(GL_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB);
+  void* mapped = mapFreshStore(gl, count);
   if (mapped == nullptr) return false;
   std::memcpy(mapped, vertices, count * sizeof(MeshVertex));
   return gl.unmapBuffer(GL_ARRAY_BUFFER_ARB) == GL_TRUE;
@@ -60,6 +66,21 @@ const MeshVertex* bindVertexSource(const GLExtensionFunctions& gl, MeshObjectX& 
     gl.bufferData(GL_ARRAY_BUFFER_ARB, byteSize(count), vertices, GL_STREAM_DRAW_ARB);
   }
   return nullptr;
+}
+
+MeshVertex* mapStreamedStore(const GLExtensionFunctions& gl, MeshObjectX& part, size_t count) {
+  if (!hasBufferObjects(gl) || count == 0) return nullptr;
+  if (part.bufferB == 0) {
+    GLuint made = 0;
+    gl.genBuffers(1, &made);
+    part.bufferB = made;
+  }
+  gl.bindBuffer(GL_ARRAY_BUFFER_ARB, part.bufferB);
+  return static_cast<MeshVertex*>(mapFreshStore(gl, count));
+}
+
+bool unmapStreamedStore(const GLExtensionFunctions& gl) {
+  return gl.unmapBuffer(GL_ARRAY_BUFFER_ARB) == GL_TRUE;
 }
 
 void unbindVertexSource(const GLExtensionFunctions& gl) {

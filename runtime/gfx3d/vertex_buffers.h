@@ -29,6 +29,14 @@ bool hasBufferObjects(const GLExtensionFunctions& gl);
 const MeshVertex* bindVertexSource(const GLExtensionFunctions& gl, MeshObjectX& part,
                                    VertexStore store, const MeshVertex* vertices, size_t count);
 
+// Binds the part's streamed store, gives it a fresh store of count vertices and maps it for
+// writing, so that vertices computed at every draw are written once, straight into it. Null
+// when there are no buffer objects or the driver will not map it.
+MeshVertex* mapStreamedStore(const GLExtensionFunctions& gl, MeshObjectX& part, size_t count);
+// Unmaps the store mapStreamedStore gave; false when the driver lost what was written (the
+// vertices must then be given by bindVertexSource).
+bool unmapStreamedStore(const GLExtensionFunctions& gl);
+
 // No array buffer bound.
 void unbindVertexSource(const GLExtensionFunctions& gl);
 
