@@ -84,12 +84,13 @@ VertexSource chooseVertexSource(Varizevu3D& engine3D, SpecialLightDraw& special,
 }
 
 // The ordinary texture coordinates: u, v on unit 0 while the game's (or the slot's) slot A is
-// bound, and on unit 1 too while a second texture is bound there.
-void setUpTextureCoordinates(const OpenGLVarizevu& renderer, const MeshVertex* base) {
-  if (renderer.boundSlot < 0) return;
+// bound, and on unit 1 too while a second texture is bound there. True when unit 1 got them.
+bool setUpTextureCoordinates(const OpenGLVarizevu& renderer, const MeshVertex* base) {
+  if (renderer.boundSlot < 0) return false;
   const GLExtensionFunctions& gl = renderer.gl;
   const void* coordinates = fieldAt(base, offsetof(MeshVertex, u));
-  if (hasTwoUnits(gl) && renderer.boundSlotUnit1 >= 0) {
+  bool secondUnit = hasTwoUnits(gl) && renderer.boundSlotUnit1 >= 0;
+  if (secondUnit) {
     gl.clientActiveTexture(GL_TEXTURE1_ARB);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, kStride, coordinates);
@@ -97,6 +98,7 @@ void setUpTextureCoordinates(const OpenGLVarizevu& renderer, const MeshVertex* b
   }
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, kStride, coordinates);
+  return secondUnit;
 }
 
 void setUpVertexColours(const MeshObjectX& part, const MeshVertex* base) {
@@ -123,12 +125,14 @@ void endSphereMapping() {
   glDisable(GL_TEXTURE_GEN_T);
 }
 
-// Every client array off on both units, no buffer bound, no renormalisation.
-void switchArraysOff(const GLExtensionFunctions& gl) {
+// Every client array off (unit 1's too when it had one), no buffer bound, no renormalisation.
+// The 2D polygons draw from client arrays of their own: an array left on here would be read
+// with them.
+void switchArraysOff(const GLExtensionFunctions& gl, bool secondUnit) {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
-  if (hasTwoUnits(gl)) {
+  if (secondUnit && hasTwoUnits(gl)) {
     gl.clientActiveTexture(GL_TEXTURE1_ARB);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.clientActiveTexture(GL_TEXTURE0_ARB);
@@ -138,7 +142,9 @@ void switchArraysOff(const GLExtensionFunctions& gl) {
   unbindVertexSource(gl);
 }
 
-// Both units back to MODULATE, unit 0 active.
+// Both units back to MODULATE after an effect combined them otherwise, unit 0 active. (Nothing
+// else sets a texture environment, and a unit switch costs the driver a texture revalidation
+// at the next draw, so ordinary draws leave them alone.)
 void resetTextureEnvironments(const GLExtensionFunctions& gl) {
   if (!hasMultitexture(gl)) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -191,8 +197,8 @@ void drawSlot(Varizevu3D& engine3D, ModelSlot& slot, const FrameRequest& request
     return;
   }
   if (slot.parts.empty()) return;
-  // 2D drawing since setModelTextures may have bound other sprites; the cache makes this free
-  // when nothing changed.
+  // The binding the renderer records, sent again if something bound textures past the cache
+  // (free when nothing did).
   restoreSlotBinding(renderer);
   drawPart(engine3D, slot.parts[0], request, nullptr);
 }
@@ -225,8 +231,10 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
                      : bindVertexSource(gl, part, source.store, source.vertices, source.count);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, kStride, fieldAt(base, offsetof(MeshVertex, position)));
+  // The effects may give unit 1 an array of its own.
+  bool secondUnit = specialEffects;
   if (!(specialEffects && setUpSpecialLightTextures(special, base))) {
-    setUpTextureCoordinates(renderer, base);
+    secondUnit = setUpTextureCoordinates(renderer, base);
     setUpVertexColours(part, base);
   }
 
@@ -244,13 +252,15 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(source.count));
 
   if (engine3D.sphereMapping != 0) endSphereMapping();
-  switchArraysOff(gl);
-  if (specialEffects) drawSpecialLightOutline(special);
-  resetTextureEnvironments(gl);
+  switchArraysOff(gl, secondUnit);
+  if (specialEffects) {
+    drawSpecialLightOutline(special);
+    resetTextureEnvironments(gl);
+    // The effects bind textures of their own.
+    forgetCachedGLState(renderer);
+  }
   glPopMatrix();
   setDrawingAlphaColour(renderer);
-  // The effects bind textures of their own.
-  if (specialEffects) forgetCachedGLState(renderer);
   glFlush();
 }
 
