@@ -421,6 +421,17 @@ void placementAndNormals() {
   require(litBox(0, 0, 1024, 768).empty(), "off screen: nothing drawn");
   setPosition(0, 0, 0);
 
+  // begin3D puts the camera back at the origin looking down -z: the view test follows the
+  // camera GL draws with, not the eye of the last setCamera (here far off, looking away).
+  setCamera(500, 0, 100, 600, 0, 100);
+  begin3D(1, 1000, 60);
+  freshFrame();
+  setPosition(0, 0, -50);
+  drawModelFrame(kModel, 0);
+  require(!litBox(0, 0, 1024, 768).empty(), "drawn through the camera of begin3D");
+  setCamera(0, 0, 100, 0, 0, 0);
+  setPosition(0, 0, 0);
+
   // Lit from the front by a grey headlight at every scale: 0.2 ambient + 0.5 diffuse.
   setHeadlight(0, 0x808080);
   Projected centre = project(0, 0, 0);
