@@ -3,15 +3,22 @@
 // binding, number conversion.
 #include "gfx3d/gfx3d_commands.h"
 
-
 #include "core/number_conversion.h"
+#include "core/runtime_error.h"
 #include "engine/engine_state.h"
 #include "gfx2d/sprite_drawing.h"
 #include "gfx2d/sprite_slots.h"
+#include "gfx3d/collision_probes.h"
 #include "gfx3d/debug_drawing.h"
+#include "gfx3d/frame_choice.h"
+#include "gfx3d/lights_fog.h"
+#include "gfx3d/model_drawing.h"
 #include "gfx3d/shader_programs.h"
+#include "gfx3d/special_light_hooks.h"
 #include "gfx3d/text3d.h"
 #include "gfx3d/varizevu3d.h"
+#include "models/collision.h"
+#include "models/model_slots.h"
 #include "platform/gl.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/texture_binding.h"
@@ -34,6 +41,15 @@ int modelTextureSlot(double slot) {
   int number = saturateToInt32(slot);
   return number < 0 ? -1 : checkedSlot(slot);
 }
+
+// A model slot: 0 .. 4095, else error 7.
+int32_t checkedModelSlot(double slot) {
+  int32_t number = saturateToInt32(slot);
+  if (!isModelSlot(number)) failWithError(kErrorInvalidArgument);
+  return number;
+}
+
+Vector3 pointOf(double x, double y, double z) { return {toFloat(x), toFloat(y), toFloat(z)}; }
 
 }  // namespace
 
@@ -177,6 +193,82 @@ void setModelTextures(double slotA, double slotB) {
   Varizevu3D* engine3D = engine.engine3D;
   if (engine3D == nullptr) return;
   bindSlot(*engine3D->renderer, a, b, engine3D->modelMipmapping != 0);
+}
+
+void drawModel(double slot, double fromFrame, double toFrame, double blend, double loop) {
+  int32_t number = checkedModelSlot(slot);
+  if (engine.engine3D == nullptr) return;
+  drawModel(*engine.engine3D, number, frameRequestFor(fromFrame, toFrame, blend, loop));
+}
+
+void drawModelFrame(double slot, double frame) { drawModel(slot, frame, frame, 0, 0); }
+
+void setLight(double index, double colour, double x, double y, double z, double dx, double dy,
+              double dz, double spot) {
+  Varizevu3D* engine3D = engine.engine3D;
+  if (engine3D == nullptr) return;
+  int32_t number = saturateToInt32(index);
+  if (number < 0) {
+    setSpecialLight(*engine3D, number, toFloat(x), toFloat(y), toFloat(z), toFloat(spot));
+    return;
+  }
+  LightSettings light{number,
+                      saturateToInt32(colour),
+                      {toFloat(x), toFloat(y), toFloat(z)},
+                      {toFloat(dx), toFloat(dy), toFloat(dz)},
+                      toFloat(spot)};
+  setGlLight(*engine3D, light, engine.debugMode != 0);
+}
+
+void setHeadlight(double index, double colour) {
+  if (engine.engine3D != nullptr)
+    setHeadlight(*engine.engine3D, saturateToInt32(index), saturateToInt32(colour));
+}
+
+void setFog(double colour, double mode, double start, double end) {
+  if (engine.engine3D != nullptr)
+    setFog(*engine.engine3D, saturateToInt32(colour), saturateToInt32(mode), toFloat(start),
+           toFloat(end));
+}
+
+void setSphereMapping(double flag) {
+  if (engine.engine3D != nullptr) setSphereMapping(*engine.engine3D, flag != 0.0);
+}
+
+double collideSphere(double slot, double frame, double radius, double x, double y, double z) {
+  int32_t number = checkedModelSlot(slot);
+  Varizevu3D* engine3D = engine.engine3D;
+  if (engine3D == nullptr) return 0.0;
+  Vector3 centre = pointOf(x, y, z);
+  bool hit = sphereMeetsSlot(modelSlot(number), saturateToInt32(frame), engine3D->transformMatrix(),
+                             centre, toFloat(radius));
+  if (engine.debugMode != 0) drawSphereProbe(*engine3D, centre, toFloat(radius), hit);
+  return hit ? 1.0 : 0.0;
+}
+
+double collideBox(double slot, double frame, double x, double y, double z, double width,
+                  double height) {
+  int32_t number = checkedModelSlot(slot);
+  Varizevu3D* engine3D = engine.engine3D;
+  if (engine3D == nullptr) return 0.0;
+  OrientedBox box = uprightBox(pointOf(x, y, z), toFloat(width), toFloat(height));
+  bool hit =
+      boxMeetsSlot(modelSlot(number), saturateToInt32(frame), engine3D->transformMatrix(), box);
+  if (engine.debugMode != 0) drawBoxProbe(*engine3D, box, hit);
+  return hit ? 1.0 : 0.0;
+}
+
+double collideRay(double slot, double frame, double ox, double oy, double oz, double px, double py,
+                  double pz) {
+  int32_t number = checkedModelSlot(slot);
+  Varizevu3D* engine3D = engine.engine3D;
+  if (engine3D == nullptr) return 0.0;
+  Vector3 origin = pointOf(ox, oy, oz);
+  Vector3 second = pointOf(px, py, pz);
+  float s = rayMeetsSlot(modelSlot(number), saturateToInt32(frame), engine3D->transformMatrix(),
+                         origin, second);
+  if (engine.debugMode != 0) drawRayProbe(*engine3D, origin, second, s != 0.0f);
+  return s;
 }
 
 double createShader(double index, const BasicString& vertexFile, const BasicString& fragmentFile) {

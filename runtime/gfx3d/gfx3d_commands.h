@@ -1,9 +1,10 @@
 // The game's 3D commands: switching between 2D and 3D, the camera, culling, the object
 // transform stack that model drawing applies, world and window coordinates, debug lines and
-// points, billboards and 3D text, model textures, and shader programs. Numbers become 32-bit
-// floats for GL; slots, indices and colours are truncated toward zero (colours are red +
-// green * 256 + blue * 65536). A sprite slot outside 0 .. 65535 is runtime error 7. Before
-// the 3D engine exists every command does nothing and answers 0.
+// points, billboards and 3D text, model textures, drawing models, lights and fog, collisions
+// with models, and shader programs. Numbers become 32-bit floats for GL; slots, indices and
+// colours are truncated toward zero (colours are red + green * 256 + blue * 65536). A sprite
+// slot outside 0 .. 65535 and a model slot outside 0 .. 4095 are runtime error 7. Before the
+// 3D engine exists every command does nothing and answers 0.
 #pragma once
 
 #include "core/basic_array.h"
@@ -79,6 +80,64 @@ void setModelMipmapping(double flag);
 // The sprite slots that models without textures of their own are drawn with; a negative slot
 // binds none.
 void setModelTextures(double slotA, double slotB);
+
+// --- Drawing models ------------------------------------------------------------------------
+// Draws model slot where the transform stack places it, with the textures of a multi-part
+// model or else those of setModelTextures, between two of its animation frames: blend 0 is
+// fromFrame, 1 toFrame, between them a mix of the two (other values carry on beyond them).
+// With loop not 0, blend is a position along the run of frames from fromFrame to toFrame (0 at
+// fromFrame, 1 at toFrame; outside 0 .. 1 it wraps, so 1.5 is 0.5), drawn as a mix of the two
+// whole frames around it. Frames below 0 are the first, frames past the model's the last. A
+// model whose bounding sphere is out of view is not drawn. An empty slot draws nothing.
+void drawModel(double slot, double fromFrame, double toFrame, double blend, double loop);
+// drawModel(slot, frame, frame, 0, 0).
+void drawModelFrame(double slot, double frame);
+
+// --- Lights, fog and sphere mapping --------------------------------------------------------
+// GL light index (0 .. 7; the index is taken modulo 8) in colour, switched on, lighting the
+// models drawn next:
+// - spot 180: a directional light shining along (dx, dy, dz);
+// - spot above 0 up to 90: a spot light at (x, y, z) shining along (dx, dy, dz), lighting a cone
+//   of that half-angle in degrees;
+// - any other spot but 0: a point light at (x, y, z);
+// - position and direction all 0: a headlight (see setHeadlight);
+// - spot 0: the light off; when no light is left on, lighting goes off.
+// Positions are in the world of the camera set at the call: a light set before setCamera stays
+// where it is relative to the viewer. begin3D switches lighting off until the next setLight;
+// each light keeps its settings. A negative index sets the engine's special light instead
+// (-1 bump mapping, -3 stencil shadows, any other cel shading; spot 0 off). In a debug run a
+// point or spot light shows a marker at its position (and a spot its direction).
+void setLight(double index, double colour, double x, double y, double z, double dx, double dy,
+              double dz, double spot);
+// Light index as a directional light from the viewer along the view, wherever the camera looks.
+void setHeadlight(double index, double colour);
+// Colour -1: no fog. Mode 0: linear fog from start to end (world units from the eye; both 0
+// takes the near and far planes of begin3D). Any other mode: exponential fog of density start.
+// begin3D switches fog off.
+void setFog(double colour, double mode, double start, double end);
+// With flag not 0, the models drawn next mirror their texture as a sphere-mapped environment.
+// begin3D switches it off.
+void setSphereMapping(double flag);
+
+// --- Collisions with models ----------------------------------------------------------------
+// Whether a probe meets the triangles of model slot in frame (of every part), with the model
+// placed by the transform stack as drawModel would draw it. Probes are in world coordinates and
+// are carried into the model's space by taking the stack back as a rigid motion: positions and
+// rotations are undone, a scale is not. With a scale the answers are wrong (a probe's distance
+// from the model's origin is multiplied by the scale instead of divided, and sizes count in the
+// model's own units), so test models placed without one. A frame the model does not have meets
+// nothing. In a debug run the probe is drawn, red on a hit, green on a miss.
+// 1 when the sphere meets the model, else 0 (a negative radius meets nothing).
+double collideSphere(double slot, double frame, double radius, double x, double y, double z);
+// 1 when the upright box centred at (x, y, z), width wide and deep and height high, meets the
+// model, else 0.
+double collideBox(double slot, double frame, double x, double y, double z, double width,
+                  double height);
+// Where the ray from (ox, oy, oz) through (px, py, pz) first meets the model, as s (0 at the
+// origin, 1 at the second point): the nearest hit ahead (s > 0), else the nearest behind
+// (s < 0), else 0.
+double collideRay(double slot, double frame, double ox, double oy, double oz, double px, double py,
+                  double pz);
 
 // --- Shader programs -----------------------------------------------------------------------
 // Builds shader entry index (0 .. 254) from a vertex and a fragment source file (an empty name

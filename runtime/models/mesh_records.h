@@ -87,7 +87,8 @@ class MeshObject {
 
   std::vector<MeshFrame> frames;
   // The working copy of the current pose: after build, frame 0's triangle list. Drawing
-  // overwrites it when it blends frames or lights vertices itself.
+  // overwrites it when a special light computes per-vertex values on the blended pose (or the
+  // driver will not map a buffer); other blends go straight into GL's buffer.
   std::vector<MeshVertex> vertices;
   // Texture u and v per packed record of frame 0; record k of every frame uses entry k. v is
   // stored with the opposite sign of the v that drawing uses (decoding negates it).

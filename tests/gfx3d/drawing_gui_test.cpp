@@ -26,18 +26,6 @@ constexpr int kGreen = 0x00FF00;
 constexpr int kBlue = 0xFF0000;
 constexpr int kYellow = 0x00FFFF;
 
-struct Projected {
-  double x = 0;
-  double y = 0;
-  double depth = 0;
-};
-
-Projected project(double x, double y, double z) {
-  Projected p;
-  worldToScreen(x, y, z, p.x, p.y, p.depth);
-  return p;
-}
-
 std::string at(const Projected& p) {
   return " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
 }

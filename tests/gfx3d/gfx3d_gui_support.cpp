@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "engine/engine_state.h"
+#include "gfx2d/gfx2d_commands.h"
+#include "gfx3d/gfx3d_commands.h"
 #include "gfx3d/gfx3d_lifecycle.h"
 #include "support/game_child.h"
 #include "support/pictures.h"
@@ -75,6 +79,42 @@ bool colourNear(int x, int y, int radius, int colour) {
     }
   }
   return false;
+}
+
+Projected project(double x, double y, double z) {
+  Projected p;
+  worldToScreen(x, y, z, p.x, p.y, p.depth);
+  return p;
+}
+
+void freshFrame() {
+  clearScreen();
+  clearDepth();
+}
+
+Channels channelsOf(int32_t colour) {
+  return {colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF};
+}
+
+bool closeColours(int32_t actual, int32_t expected, int tolerance) {
+  Channels a = channelsOf(actual);
+  Channels e = channelsOf(expected);
+  return std::abs(a.red - e.red) <= tolerance && std::abs(a.green - e.green) <= tolerance &&
+         std::abs(a.blue - e.blue) <= tolerance;
+}
+
+namespace {
+constexpr const char* kHideMultitexture = "-GL_ARB_multitexture";
+}
+
+bool multitextureHidden() {
+  const char* overrides = std::getenv("MESA_EXTENSION_OVERRIDE");
+  return overrides != nullptr && std::strcmp(overrides, kHideMultitexture) == 0;
+}
+
+void runGameWithoutMultitexture(void (*body)()) {
+  ::setenv("MESA_EXTENSION_OVERRIDE", kHideMultitexture, 1);
+  runGame("3D", body);
 }
 
 }  // namespace kestrum::testing

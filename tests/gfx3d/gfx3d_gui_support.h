@@ -2,6 +2,7 @@
 // back, and where lit pixels lie on the back buffer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gfx3d/matrix_math.h"
@@ -33,5 +34,31 @@ LitBox litBox(int x, int y, int width, int height);
 
 // Whether a pixel within `radius` of (x, y) has exactly this colour.
 bool colourNear(int x, int y, int radius, int colour);
+
+// worldToScreen of a point (0, 0 when it has none).
+struct Projected {
+  double x = 0;
+  double y = 0;
+  double depth = 0;
+  int column() const { return static_cast<int>(x); }
+  int row() const { return static_cast<int>(y); }
+};
+Projected project(double x, double y, double z);
+
+// Colour and depth cleared: a frame to draw a model into.
+void freshFrame();
+
+// The channels of a colour number, and whether two colours are within tolerance per channel.
+struct Channels {
+  int red, green, blue;
+};
+Channels channelsOf(int32_t colour);
+bool closeColours(int32_t actual, int32_t expected, int tolerance);
+
+// Whether this run hides multitexturing (and with it the buffer objects) from the runtime: the
+// GUI tests of model drawing run once with the driver's extensions and once without.
+bool multitextureHidden();
+// Runs the game with GL_ARB_multitexture hidden by the driver itself (no hook in the runtime).
+[[noreturn]] void runGameWithoutMultitexture(void (*body)());
 
 }  // namespace kestrum::testing
