@@ -190,9 +190,10 @@ void drawShadowVolume(Varizevu3D& engine3D, MeshObjectX& part, const FrameChoice
     pose = &part.vertices;
   }
   // The edge table is frame 0's; a frame of another length (a file may hold one) is cut to it.
-  const size_t triangles = std::min(pose->size() / 3, part.edges.size() / 3);
+  const std::vector<MeshVertex>& first = part.frames[0].triangles;
+  const size_t triangles = std::min({pose->size(), part.edges.size(), first.size()}) / 3;
   computeFacing(pose->data(), triangles, light, part.facing);
-  markSilhouettes(part.edges, part.facing);
+  markSilhouettes(part.edges, part.facing, first.data());
   std::vector<VolumeVertex>& volume = volumeScratch();
   buildShadowVolume(pose->data(), triangles, part.edges, part.facing, light, volume);
   if (volume.empty()) return;

@@ -1,4 +1,10 @@
 // The edge table, facing and silhouettes.
+// Silhouettes are counted per edge: each triangle that faces the light adds its way along the
+// edge, +1 or -1 against the first triangle's; what is left over is the silhouette there, put on
+// as many lit triangles running that way. On an edge of two triangles wound alike this is the
+// plain rule (lit beside unlit or nothing); on an edge of three or more (a flat triangle folded
+// onto it, a fin, a doubled face) or two wound against each other it still closes the volume,
+// where looking at one neighbour alone leaves it open and streaks a shadow to infinity.
 // Positions are found again through two hash tables: one of the exact positions of frame 0's
 // records (most corners are one of them, bit for bit), and a grid of cells 1/16384 wide over
 // those positions, so that the records within the tolerance of a position are among the 27
@@ -199,6 +205,46 @@ EdgeKey edgeKeyOf(int32_t a, int32_t b) {
   return {(static_cast<uint64_t>(low) << 32) | high};
 }
 
+// Where a corner's edge is counted: the corner of the first triangle that has the same edge,
+// and whether the two run the same way (+1) or opposite ways (-1).
+struct EdgeGroup {
+  int32_t corner;
+  int32_t sign;
+};
+
+// Whether the edge from a0 to a1 is the edge from b0 to b1 (+1), runs back along it (-1), or
+// neither (0). Two corners of one identity lie within twice the tolerance of each other.
+int32_t sameEdge(const float* a0, const float* a1, const float* b0, const float* b1) {
+  auto near = [](const float* p, const float* q) {
+    return std::fabs(p[0] - q[0]) <= 2 * kCornerTolerance &&
+           std::fabs(p[1] - q[1]) <= 2 * kCornerTolerance &&
+           std::fabs(p[2] - q[2]) <= 2 * kCornerTolerance;
+  };
+  if (near(a0, b0) && near(a1, b1)) return 1;
+  if (near(a0, b1) && near(a1, b0)) return -1;
+  return 0;
+}
+
+// The first triangle that has an edge links it to a later one and every later triangle links
+// it to the first, so the first triangle is the neighbour when that lies earlier, else the
+// triangle itself; which of its edges it is, frame 0's corners tell (an edge twice in one
+// triangle counts at its first corner).
+EdgeGroup groupOf(const std::vector<EdgeRecord>& edges, const MeshVertex* corners, size_t corner) {
+  const size_t t = corner / 3;
+  const float* from = corners[corner].position;
+  const float* to = corners[t * 3 + (corner + 1) % 3].position;
+  const int32_t neighbour = edges[corner].neighbour;
+  const bool firstHere = neighbour < 0 || static_cast<size_t>(neighbour) > t;
+  const size_t first = firstHere ? t : static_cast<size_t>(neighbour);
+  const size_t end = firstHere ? corner : first * 3 + 3;
+  for (size_t c = first * 3; c < end; ++c) {
+    int32_t sign =
+        sameEdge(from, to, corners[c].position, corners[c / 3 * 3 + (c + 1) % 3].position);
+    if (sign != 0) return {static_cast<int32_t>(c), sign};
+  }
+  return {static_cast<int32_t>(corner), 1};
+}
+
 }  // namespace
 
 bool cornersCoincide(const float (&a)[3], const float (&b)[3]) {
@@ -278,18 +324,25 @@ void computeFacing(const MeshVertex* triangles, size_t triangleCount, const floa
   }
 }
 
-void markSilhouettes(std::vector<EdgeRecord>& edges, const std::vector<uint8_t>& facing) {
+void markSilhouettes(std::vector<EdgeRecord>& edges, const std::vector<uint8_t>& facing,
+                     const MeshVertex* corners) {
   const size_t triangles = std::min(edges.size() / 3, facing.size());
+  const size_t counted = triangles * 3;
+  std::vector<EdgeGroup> group(counted);
+  std::vector<int32_t> net(counted, 0);
+  for (size_t corner = 0; corner < counted; ++corner) {
+    group[corner] = groupOf(edges, corners, corner);
+    if (facing[corner / 3] != 0)
+      net[static_cast<size_t>(group[corner].corner)] += group[corner].sign;
+  }
   for (size_t corner = 0; corner < edges.size(); ++corner) {
-    size_t t = corner / 3;
-    if (t >= triangles || facing[t] == 0) {
-      edges[corner].silhouette = 0;
-      continue;
+    edges[corner].silhouette = 0;
+    if (corner >= counted || facing[corner / 3] == 0) continue;
+    int32_t& left = net[static_cast<size_t>(group[corner].corner)];
+    if (left * group[corner].sign > 0) {
+      edges[corner].silhouette = 1;
+      left -= group[corner].sign;
     }
-    int32_t neighbour = edges[corner].neighbour;
-    bool open = neighbour < 0 || static_cast<size_t>(neighbour) >= triangles ||
-                facing[static_cast<size_t>(neighbour)] == 0;
-    edges[corner].silhouette = open ? 1 : 0;
   }
 }
 

@@ -47,8 +47,14 @@ void buildEdgeTable(MeshObjectX& part);
 void computeFacing(const MeshVertex* triangles, size_t triangleCount, const float (&light)[3],
                    std::vector<uint8_t>& facing);
 
-// Marks the silhouette: an edge of a triangle that faces the light, whose neighbour is none,
-// lies beyond the facing list, or does not face it. Records past the facing list are cleared.
-void markSilhouettes(std::vector<EdgeRecord>& edges, const std::vector<uint8_t>& facing);
+// Marks the silhouette, with corners frame 0's triangle list (where the edge table's corners
+// are): the edges of lit triangles that the volume's sides must start from so that it closes.
+// Where two triangles share an edge, wound alike, that is an edge of a triangle that faces the
+// light whose neighbour does not; an edge with no neighbour (or one beyond the facing list) is
+// on it when its triangle faces the light. Where more triangles share an edge, the lit ones
+// that run each way cancel in pairs and the rest are marked; a flat triangle folded onto an
+// edge runs both ways and changes nothing. Records past the facing list are cleared.
+void markSilhouettes(std::vector<EdgeRecord>& edges, const std::vector<uint8_t>& facing,
+                     const MeshVertex* corners);
 
 }  // namespace kestrum

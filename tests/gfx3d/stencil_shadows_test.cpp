@@ -1,6 +1,7 @@
 // Shadow volumes without a display: a closed caster's volume, closed at its far end the way the
 // far plane closes it, is a closed surface whose every edge is met once in each direction, and
-// its outside runs clockwise, for a cube wound either way and any light outside it; an open
+// its outside runs clockwise, for a cube wound either way and balls with flat triangles, and any
+// light outside them; an open
 // caster's volume has a quad at each border edge.
 #include <gtest/gtest.h>
 
@@ -46,13 +47,13 @@ ModelFrame cube(float half, bool clockwise) {
   return frame;
 }
 
-MeshObjectX& castingPart(const ModelFrame& triangles, const float (&light)[3]) {
-  putModel(kSlot, {triangles});
+MeshObjectX& castingPart(const ModelFrame& triangles, const float (&light)[3], float grid = 1.0f) {
+  putModel(kSlot, {triangles}, grid);
   MeshObjectX& part = modelSlot(kSlot).parts[0];
   buildEdgeTable(part);
   const std::vector<MeshVertex>& list = part.frames[0].triangles;
   computeFacing(list.data(), list.size() / 3, light, part.facing);
-  markSilhouettes(part.edges, part.facing);
+  markSilhouettes(part.edges, part.facing, list.data());
   return part;
 }
 
@@ -67,12 +68,23 @@ Point finite(const VolumeVertex& v, const float (&light)[3]) {
 
 TEST(StencilShadows, ClosedCastersVolumeIsClosedAndClockwiseOutside) {
   const float lights[][3] = {{0, 10, 0}, {7, 3, -5}, {-20, -1, 2}, {0.5f, 0.5f, 30}};
-  for (bool clockwise : {true, false}) {
+  // The balls have flat triangles at their poles, and the coarse one many more where rounding
+  // to the grid put corners onto one another.
+  const struct {
+    const char* name;
+    ModelFrame triangles;
+    float grid;
+  } casters[] = {
+      {"clockwise cube", cube(1, true), 1.0f},
+      {"counter-clockwise cube", cube(1, false), 1.0f},
+      {"ball", ball(0, 0, 0, 5, 8), 0.125f},
+      {"coarse ball", ball(0, 0, 0, 5, 12), 1.0f},
+  };
+  for (const auto& caster : casters) {
     for (const auto& light : lights) {
-      SCOPED_TRACE(std::string(clockwise ? "clockwise" : "counter-clockwise") + " cube, light " +
-                   std::to_string(light[0]) + " " + std::to_string(light[1]) + " " +
-                   std::to_string(light[2]));
-      MeshObjectX& part = castingPart(cube(1, clockwise), light);
+      SCOPED_TRACE(std::string(caster.name) + ", light " + std::to_string(light[0]) + " " +
+                   std::to_string(light[1]) + " " + std::to_string(light[2]));
+      MeshObjectX& part = castingPart(caster.triangles, light, caster.grid);
       const std::vector<MeshVertex>& list = part.frames[0].triangles;
       std::vector<VolumeVertex> volume;
       buildShadowVolume(list.data(), list.size() / 3, part.edges, part.facing, light, volume);

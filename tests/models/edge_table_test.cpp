@@ -284,7 +284,7 @@ std::set<Segment> silhouetteOf(MeshObjectX& part, const float (&light)[3]) {
   if (part.edges.empty()) buildEdgeTable(part);
   const std::vector<MeshVertex>& triangles = part.frames[0].triangles;
   computeFacing(triangles.data(), triangles.size() / 3, light, part.facing);
-  markSilhouettes(part.edges, part.facing);
+  markSilhouettes(part.edges, part.facing, triangles.data());
   std::set<Segment> segments;
   for (size_t corner = 0; corner < part.edges.size(); ++corner) {
     if (part.edges[corner].silhouette == 0) continue;
@@ -389,6 +389,49 @@ TEST(EdgeTable, FacingIsSeenFromEachTriangleNotFromTheOrigin) {
   EXPECT_EQ(facing, std::vector<uint8_t>{1});
 }
 
+TEST(EdgeTable, EdgesOfMoreThanTwoTrianglesKeepTheVolumeClosed) {
+  // A pyramid's top built as a ball's pole is: each step a triangle up to the apex, then a flat
+  // one whose last two corners are both the apex, folded onto the edge to the apex. Each edge to
+  // the apex thus belongs to two triangles and a flat one twice; its first triangle links it to
+  // the flat one.
+  const std::array<uint8_t, 3> ring[4] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
+  const std::array<uint8_t, 3> apex = {2, 2, 2};
+  std::vector<std::array<uint8_t, 3>> corners;
+  for (int s = 0; s < 4; ++s) {
+    for (const auto& c : {ring[s], ring[(s + 1) % 4], apex, ring[s], apex, apex}) {
+      corners.push_back(c);
+    }
+  }
+  MeshObjectX pole = partFromCorners(corners);
+  auto point = [](const std::array<uint8_t, 3>& c) {
+    return Point{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+  };
+  auto segment = [&](const std::array<uint8_t, 3>& a, const std::array<uint8_t, 3>& b) {
+    Point p = point(a), q = point(b);
+    return segmentOf(p.data(), q.data());
+  };
+  std::set<Segment> base;
+  for (int s = 0; s < 4; ++s) base.insert(segment(ring[s], ring[(s + 1) % 4]));
+  // Lit from above: only the open base, nothing toward the apex between two lit sides.
+  EXPECT_EQ(silhouetteOf(pole, {2, 10, 2}), base);
+  // Lit from the side x = 0 only: that side's three edges, whichever triangle links to which.
+  EXPECT_EQ(silhouetteOf(pole, {-10, 1, 2}),
+            (std::set<Segment>{segment(ring[3], ring[0]), segment(ring[0], apex),
+                               segment(apex, ring[3])}));
+  // From the side z = 0: the same there.
+  EXPECT_EQ(silhouetteOf(pole, {2, 1, -10}),
+            (std::set<Segment>{segment(ring[0], ring[1]), segment(ring[1], apex),
+                               segment(apex, ring[0])}));
+  // A plate: a face and the same face wound the other way. One of them faces the light from
+  // either side, and the border is the silhouette.
+  MeshObjectX plate =
+      partFromCorners({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 0}, {0, 4, 0}, {4, 0, 0}});
+  const std::set<Segment> border = {segment({0, 0, 0}, {4, 0, 0}), segment({4, 0, 0}, {0, 4, 0}),
+                                    segment({0, 4, 0}, {0, 0, 0})};
+  EXPECT_EQ(silhouetteOf(plate, {1, 1, 10}), border);
+  EXPECT_EQ(silhouetteOf(plate, {1, 1, -10}), border);
+}
+
 TEST(EdgeTable, SilhouettesStayWithinAShorterFacingList) {
   // Edges of triangles the facing list does not reach are cleared, and a neighbour beyond it
   // counts as open.
@@ -396,7 +439,7 @@ TEST(EdgeTable, SilhouettesStayWithinAShorterFacingList) {
   buildEdgeTable(cube);
   for (EdgeRecord& edge : cube.edges) edge.silhouette = 1;
   std::vector<uint8_t> facing(2, 1);  // the first face, lit
-  markSilhouettes(cube.edges, facing);
+  markSilhouettes(cube.edges, facing, cube.frames[0].triangles.data());
   int marked = 0;
   for (size_t corner = 0; corner < cube.edges.size(); ++corner) {
     if (corner >= 6) {
