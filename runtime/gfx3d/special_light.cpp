@@ -264,7 +264,8 @@ bool prepareSpecialLight(SpecialLightDraw& draw) {
       computeNormals(part, true, smoothingMode() == 2, true);
       return true;
     case kShadowKind:
-      computeNormals(part, true, false, false);
+      // A volume needs no normals: computing them here would give a model whose normals came
+      // from its file flat ones, and change how it is lit once it has cast a shadow.
       if (part.edges.empty()) buildEdgeTable(part);
       if (castsShadowVolume(engine3D)) {
         drawShadowVolume(engine3D, part, draw.frames, draw.light);

@@ -309,6 +309,31 @@ TEST(ShadowsGui, TheCastersLitFacesStayLitAndItsOthersAreShadowed) {
   EXPECT_EXIT(runGame("3D", casterKeepsItsLitTop), ::testing::ExitedWithCode(0), "");
 }
 
+// A ball with normals of its own that are not final, as a text model file leaves them: casting
+// a shadow does not recompute them, so it is lit the same before and after.
+Picture litBall() {
+  freshFrame();
+  startView();
+  setHeadlight(0, 0xFFFFFF);
+  drawModelFrame(kCaster, 0);
+  return readBackBuffer(0, 0, 1024, 768);
+}
+
+void casterIsLitTheSameAfterCasting() {
+  startEngine3D();
+  putModel(kCaster, {ball(0, 20, 0, 15, 12)}, 0.25f);
+  modelSlot(kCaster).parts[0].normalsValid = 0;
+  Picture before = litBall();
+  openPass(0, kLightY, 0);
+  drawCaster();
+  closePass();
+  require(comparePictures(litBall(), before).same(), "the ball is lit as before");
+}
+
+TEST(ShadowsGui, CastingAShadowLeavesTheCastersNormals) {
+  EXPECT_EXIT(runGame("3D", casterIsLitTheSameAfterCasting), ::testing::ExitedWithCode(0), "");
+}
+
 void casterOutOfViewShadowsIntoIt() {
   startEngine3D();
   // Looking straight down from 200 above; the cube stands 420 to the side, far out of the
