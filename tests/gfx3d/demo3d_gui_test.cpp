@@ -15,6 +15,7 @@ namespace {
 using kestrum::testing::runCommand;
 using kestrum::testing::scratchPath;
 
+#ifdef DEMO3D
 kestrum::ImageRecord runDemo(const std::string& name, const std::string& mode) {
   std::string picture = scratchPath(name);
   std::string command =
@@ -25,8 +26,12 @@ kestrum::ImageRecord runDemo(const std::string& name, const std::string& mode) {
       << "no picture at " << picture;
   return image;
 }
+#endif
 
 TEST(Demo3DGui, RunsHeadlessAndSavesItsSceneWithTheShadow) {
+#ifndef DEMO3D
+  GTEST_SKIP() << "built without tools/demo3d";
+#else
   kestrum::ImageRecord shadowed = runDemo("demo3d.png", "");
   kestrum::ImageRecord plain = runDemo("demo3d_plain.png", "plain");
   ASSERT_EQ(shadowed.width, 1024);
@@ -51,6 +56,7 @@ TEST(Demo3DGui, RunsHeadlessAndSavesItsSceneWithTheShadow) {
   EXPECT_EQ(otherwiseChanged, 0) << "pixels the shadow changes other than by halving them";
   EXPECT_GT(darkened, 10000) << "the shadow's pixels";
   EXPECT_LT(darkened, 1024 * 768 / 4) << "the shadow's pixels";
+#endif
 }
 
 }  // namespace
