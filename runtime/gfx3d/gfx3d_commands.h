@@ -116,6 +116,8 @@ void drawModelFrame(double slot, double frame);
 //   closes are shadow casters: they are not drawn but shadow what is already drawn from the
 //   light. setLight(-3, ..., 0), begin3D, leave3D, setViewport or the end of the frame closes
 //   the pass: shadowed pixels are drawn at half brightness, and the screen is left in 2D.
+//   While no pass is open, models are drawn as usual. A caster's shadow is exact for a closed
+//   surface; an open one (a single sheet) casts only where its triangles face the light.
 //   Shadows are counted from the camera, so while the camera itself is inside a shadow (under
 //   a caster, between it and the floor it darkens) that shadow is missing or wrong on screen.
 // - any other, cel shading: each colour of the model in bands from dark to bright as it turns

@@ -271,9 +271,9 @@ bool prepareSpecialLight(SpecialLightDraw& draw) {
         drawShadowVolume(engine3D, part, draw.frames, draw.light);
         return false;
       }
-      // A caster drawn plain inside the pass would only mark the stencil where it lies; outside
-      // a pass it is drawn plain where there is no multitexturing, and not at all where there is.
-      return engine3D.shadowPass == 0 && !hasMultitexture(engine3D.renderer->gl);
+      // Outside a pass no volume has anywhere to go, and the model is drawn as it is. Inside
+      // one without multitexturing, drawing it plain would only mark the stencil where it lies.
+      return engine3D.shadowPass == 0;
     default:
       computeNormals(part, true, false, false);
       if (part.rampTexture == 0) makeRampTexture(*engine3D.renderer, part);

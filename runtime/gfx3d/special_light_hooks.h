@@ -1,8 +1,9 @@
 // Where the engine's special light (bump mapping, cel shading, stencil shadows) joins model
 // drawing. drawPart calls these at four points of its sequence (special_light.cpp implements
 // them). Without multitexturing only the preparation runs and the part is drawn as the eight GL
-// lights have it; a shadow caster is then drawn only outside an open shadow pass, where drawing
-// it plain could do nothing but mark the stencil.
+// lights have it. Under the shadow light a part is drawn as it is while no shadow pass is open;
+// inside one it is only a caster (without multitexturing, nothing: drawing it plain could do
+// nothing but mark the stencil).
 // Needs: the engine, the model records, the frame choice.
 #pragma once
 

@@ -488,11 +488,16 @@ TEST(ShadowsGui, WithoutMultitexturingThePassOpensAndClosesAndShadowsNothing) {
               "");
 }
 
-// The shadow light on but its pass closed (by the end of a frame, say): a caster draws no
-// volume into the picture; without multitexturing it is drawn plainly.
+// The shadow light on but its pass closed (by the end of a frame, say): no pass takes a volume,
+// and a model is drawn as it would be without the light.
 void casterOutsideAPass() {
   startEngine3D();
   putScene();
+  freshFrame();
+  startView();
+  drawCaster();
+  Picture plain = readBackBuffer(0, 0, 1024, 768);
+  require(!litBox(0, 0, 1024, 768).empty(), "the caster is drawn");
   freshFrame();
   startView();
   openPass(0, kLightY, 0);
@@ -500,12 +505,11 @@ void casterOutsideAPass() {
   startView();
   engine.engine3D->specialLightOn = 1;  // begin3D switched it off
   drawCaster();
-  bool drawn = !litBox(0, 0, 1024, 768).empty();
-  require(drawn == multitextureHidden(),
-          drawn ? "the caster drew into the picture" : "the caster was not drawn plainly");
+  require(comparePictures(readBackBuffer(0, 0, 1024, 768), plain).same(),
+          "the caster is drawn as without the shadow light");
 }
 
-TEST(ShadowsGui, OutsideAPassACasterDrawsNoVolume) {
+TEST(ShadowsGui, OutsideAPassACasterIsDrawnPlainly) {
   EXPECT_EXIT(runGame("3D", casterOutsideAPass), ::testing::ExitedWithCode(0), "");
 }
 
