@@ -104,9 +104,28 @@ void drawModelFrame(double slot, double frame);
 // - spot 0: the light off; when no light is left on, lighting goes off.
 // Positions are in the world of the camera set at the call: a light set before setCamera stays
 // where it is relative to the viewer. begin3D switches lighting off until the next setLight;
-// each light keeps its settings. A negative index sets the engine's special light instead
-// (-1 bump mapping, -3 stencil shadows, any other cel shading; spot 0 off). In a debug run a
-// point or spot light shows a marker at its position (and a spot its direction).
+// each light keeps its settings. In a debug run a point or spot light shows a marker at its
+// position (and a spot its direction).
+// A negative index sets the engine's special light instead, a point at (x, y, z) of the world
+// that the models drawn next are lit by (colour and direction unused; spot not 0 switches it
+// on, 0 off; begin3D switches it off too):
+// - -1, bump mapping: setModelTextures(colourSlot, normalMapSlot); each pixel is the colour
+//   texture times the normal map's normal dotted with the direction to the light (loadBumpSprite
+//   makes a normal map). The GL lights do not light such a model.
+// - -3, stencil shadows: with spot not 0 the shadow pass opens, and the models drawn until it
+//   closes are shadow casters: they are not drawn but shadow what is already drawn from the
+//   light. setLight(-3, ..., 0), begin3D, leave3D, setViewport or the end of the frame closes
+//   the pass: shadowed pixels are drawn at half brightness, and the screen is left in 2D.
+//   While no pass is open, models are drawn as usual. A caster's shadow is exact for a closed
+//   surface; an open one (a single sheet) casts only where its triangles face the light.
+//   Shadows are counted from the camera, so while the camera itself is inside a shadow (under
+//   a caster, between it and the floor it darkens) that shadow is missing or wrong on screen.
+// - any other, cel shading: each colour of the model in bands from dark to bright as it turns
+//   toward the light, over the setModelTextures texture, with a black outline while culling is
+//   on (setCulling not 0) and the model is near enough for an outline thinner than an eighth of
+//   its size.
+// Without multitexturing in the driver, models are drawn plainly under the special light, and
+// shadows open and close their pass but cast nothing.
 void setLight(double index, double colour, double x, double y, double z, double dx, double dy,
               double dz, double spot);
 // Light index as a directional light from the viewer along the view, wherever the camera looks.

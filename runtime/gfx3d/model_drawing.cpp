@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "gfx3d/special_light_hooks.h"
 #include "gfx3d/varizevu3d.h"
@@ -212,7 +213,11 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
   const Matrix4d model = engine3D.transformMatrix();
   const MeshFrame& shown = part.frames[static_cast<size_t>(frames.to)];
   const Matrix4d modelView = multiplyMatrices(toDoubleMatrix(engine3D.cameraMatrix), model);
-  if (!sphereInViewCone(modelView, shown.centre, shown.radius, engine3D.cullTangent)) return;
+  // A shadow caster out of view may still cast its shadow into it.
+  if (!castsShadowVolume(engine3D) &&
+      !sphereInViewCone(modelView, shown.centre, shown.radius, engine3D.cullTangent)) {
+    return;
+  }
 
   OpenGLVarizevu& renderer = *engine3D.renderer;
   const GLExtensionFunctions& gl = renderer.gl;
@@ -231,8 +236,11 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
                      : bindVertexSource(gl, part, source.store, source.vertices, source.count);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, kStride, fieldAt(base, offsetof(MeshVertex, position)));
-  // The effects may give unit 1 an array of its own.
+  // The effects may give unit 1 an array of its own; what they set of units, combiners and
+  // lighting is undone when the guard ends, after the outline.
   bool secondUnit = specialEffects;
+  std::optional<GLStateGuard> effectState;
+  if (specialEffects) effectState.emplace(renderer);
   if (!(specialEffects && setUpSpecialLightTextures(special, base))) {
     secondUnit = setUpTextureCoordinates(renderer, base);
     setUpVertexColours(part, base);
@@ -253,13 +261,12 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
 
   if (engine3D.sphereMapping != 0) endSphereMapping();
   switchArraysOff(gl, secondUnit);
-  if (specialEffects) {
-    drawSpecialLightOutline(special);
-    resetTextureEnvironments(gl);
-    // The effects bind textures of their own.
-    forgetCachedGLState(renderer);
-  }
+  if (specialEffects) drawSpecialLightOutline(special);
   glPopMatrix();
+  if (effectState) {
+    effectState.reset();
+    resetTextureEnvironments(gl);
+  }
   setDrawingAlphaColour(renderer);
   glFlush();
 }

@@ -1,12 +1,13 @@
 // The 3D engine object: construction, the switch into and out of 3D, the camera, culling and
 // the transform stack's GL side.
 // Needs: the renderer (viewport, binding, entry points), camera arithmetic, transform stack,
-// shader table, GL.
+// shader table, the stencil shadow pass, GL.
 #include "gfx3d/varizevu3d.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "gfx3d/stencil_shadows.h"
 #include "platform/gl.h"
 #include "renderer/opengl_varizevu.h"
 #include "renderer/texture_binding.h"
@@ -81,7 +82,14 @@ void applyDefault3DState() {
 }
 
 void Varizevu3D::begin3D(double near, double far, double fieldOfView) {
-  setShadowPass(0);
+  // Closing a shadow pass leaves 2D over the whole screen; the 3D view keeps the viewport the
+  // game had chosen.
+  if (shadowPass != 0) {
+    const int x = renderer->viewportX, y = renderer->viewportY;
+    const int width = renderer->viewportWidth, height = renderer->viewportHeight;
+    setShadowPass(0);
+    renderer->applyViewport(x, y, width, height);
+  }
   // The open levels' matrices come off first: popped after the new matrices were loaded, they
   // would bring back the old ones.
   closeTransformLevels();
@@ -127,7 +135,16 @@ void Varizevu3D::leave3D() {
   renderer->applyViewport(0, 0, 0, 0);
 }
 
-void Varizevu3D::setShadowPass(int /*on*/) {}
+void Varizevu3D::setShadowPass(int on) {
+  uint8_t wanted = on != 0 ? 1 : 0;
+  if (wanted == shadowPass) return;
+  shadowPass = wanted;
+  if (wanted != 0) {
+    openShadowPass();
+  } else {
+    closeShadowPass(*renderer);
+  }
+}
 
 void Varizevu3D::setCamera(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
                            double targetZ) {

@@ -32,8 +32,9 @@ class Varizevu3D {
   // --- Switching between 2D and 3D -------------------------------------------------------
   void begin3D(double nearPlane, double farPlane, double fieldOfView);
   void leave3D();
-  // Finishes an open stencil shadow pass (on = 0) or opens one; the pass comes with the
-  // shadows, until then there is none to open or close.
+  // Opens the stencil shadow pass (on not 0) or closes an open one, darkening the shadowed
+  // pixels and leaving 2D over the whole screen (stencil_shadows.h); asking for the state the
+  // pass is already in does nothing.
   void setShadowPass(int on);
 
   // --- Camera and culling ----------------------------------------------------------------
