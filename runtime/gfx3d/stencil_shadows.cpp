@@ -177,6 +177,10 @@ void closeShadowPass(OpenGLVarizevu& renderer) {
   clearStencil();
   glCullFace(GL_BACK);
   glEnable(GL_CULL_FACE);
+  // What follows a shadow pass starts from plain opaque drawing, as a new frame does.
+  glDisable(GL_BLEND);
+  renderer.drawingAlpha = 1.0f;
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void drawShadowVolume(Varizevu3D& engine3D, MeshObjectX& part, const FrameChoice& frames,

@@ -57,8 +57,7 @@ void openShadowPass();
 // Closes it: the pixels with a stencil value halved in brightness (when the context has a
 // stencil buffer at all; without one every pixel would pass the test), colour and depth writes
 // back, 2D over the whole screen, smooth shading, depth function LESS, the stencil test off and
-// the stencil cleared, back faces culled. The game's blending and drawing alpha stay as they
-// were.
+// the stencil cleared, back faces culled, blending off, drawing alpha 1 and colour white.
 void closeShadowPass(OpenGLVarizevu& renderer);
 
 // Adds the volume of part, as it is drawn now (frames blended as drawPart blends them, placed by

@@ -414,8 +414,8 @@ void passOpensAndClosesCleanly() {
   require(comparePictures(readBackBuffer(0, 0, 1024, 768), scene).same(),
           "a pass with no caster darkens nothing");
   requireStencilCleared();
-  require(engine.renderer->drawingAlpha == 0.5f && glIsEnabled(GL_BLEND),
-          "the game's alpha mode is kept");
+  require(engine.renderer->drawingAlpha == 1.0f && !glIsEnabled(GL_BLEND),
+          "closing leaves opaque drawing, as a new frame starts");
   require(viewport() == std::vector<GLint>{0, 0, 1024, 768} && !glIsEnabled(GL_DEPTH_TEST),
           "closing leaves 2D over the whole screen");
   setAlphaMode(0);
