@@ -1,8 +1,8 @@
 // Fuzz target: a model built in code, read as a script of the game's model commands (begin,
 // vertices with any colour code, strips, end, smoothing modes, triangle queries) mixed with the
-// engine's normal computation, saving and clearing, over four slots. Every query must stay
-// inside the lists, every model must save into bytes that read back the same, and the triangle
-// count must match what the queries can reach.
+// engine's normal computation, the shadow edge table, saving and clearing, over four slots.
+// Every query must stay inside the lists, every model must save into bytes that read back the
+// same, and the triangle count must match what the queries can reach.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "core/basic_array.h"
 #include "models/ddd_format.h"
+#include "models/edge_table.h"
 #include "models/mesh_normals.h"
 #include "models/model_slots.h"
 #include "models/models_commands.h"
@@ -37,6 +38,30 @@ class Script {
   size_t size_;
   size_t at_ = 0;
 };
+
+// The edge table, facing and silhouettes of a part for a light anywhere: every neighbour is a
+// triangle of the list, and only edges of lit triangles are marked.
+void checkShadowEdges(kestrum::MeshObjectX& part, Script& script) {
+  using namespace kestrum;
+  buildEdgeTable(part);
+  if (part.frames.empty()) {
+    if (!part.edges.empty()) __builtin_trap();
+    return;
+  }
+  const std::vector<MeshVertex>& corners = part.frames[0].triangles;
+  const size_t triangles = corners.size() / 3;
+  if (part.edges.size() != triangles * 3) __builtin_trap();
+  for (const EdgeRecord& edge : part.edges) {
+    if (edge.neighbour < -1 || edge.neighbour >= static_cast<int32_t>(triangles)) __builtin_trap();
+  }
+  const float light[3] = {static_cast<float>(script.number()), static_cast<float>(script.number()),
+                          static_cast<float>(script.number())};
+  computeFacing(corners.data(), triangles, light, part.facing);
+  markSilhouettes(part.edges, part.facing, corners.data());
+  for (size_t corner = 0; corner < part.edges.size(); ++corner) {
+    if (part.edges[corner].silhouette != 0 && part.facing[corner / 3] == 0) __builtin_trap();
+  }
+}
 
 }  // namespace
 
@@ -83,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!target.parts.empty()) {
           if (flags & 8) target.parts[0].normalsValid = 0;
           computeNormals(target.parts[0], flags & 1, flags & 2, flags & 4);
+          if (flags & 16) checkShadowEdges(target.parts[0], script);
         }
         break;
       }
