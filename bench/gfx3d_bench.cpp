@@ -8,37 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine_state.h"
 #include "gfx3d/camera.h"
 #include "gfx3d/gfx3d_commands.h"
-#include "gfx3d/gfx3d_lifecycle.h"
 #include "gfx3d/transform_stack.h"
 #include "gfx3d/varizevu3d.h"
-#include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
+#include "support/scene_3d.h"
 
 namespace kestrum {
 namespace {
 
-Varizevu3D& startEngine() {
-  static Varizevu3D* engine3D = [] {
-    platform::Window* window = platform::createWindow("gfx3d_bench", 0, 0, 1024, 768);
-    if (window == nullptr) {
-      std::fprintf(stderr, "gfx3d_bench needs a display: %s\n", platform::failureReason().c_str());
-      std::exit(1);
-    }
-    engine.windowHandle = window;
-    engine.screenWidth = 1024;
-    engine.screenHeight = 768;
-    auto* renderer = new OpenGLVarizevu;
-    renderer->createContext(window, 1024, 768, 0, 0);
-    renderer->enterWindowed();
-    engine.renderer = renderer;
-    gfx3d::create();
-    return engine.engine3D;
-  }();
-  return *engine3D;
-}
+Varizevu3D& startEngine() { return bench::startEngine3D("gfx3d_bench"); }
 
 // A model placed as games place them: a position and a turn on level 0, a scale and two
 // rotations on level 1.

@@ -30,6 +30,7 @@
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "renderer/opengl_varizevu.h"
+#include "support/scene_3d.h"
 
 namespace kestrum {
 namespace {
@@ -39,97 +40,18 @@ constexpr int kBallSlot = 2;
 constexpr int kLargeBallSlot = 3;
 constexpr double kLightY = 120;
 
-void startEngine() {
-  static bool started = [] {
-    platform::Window* window = platform::createWindow("shadows_bench", 0, 0, 1024, 768);
-    if (window == nullptr) {
-      std::fprintf(stderr, "shadows_bench needs a display: %s\n",
-                   platform::failureReason().c_str());
-      std::exit(1);
-    }
-    engine.windowHandle = window;
-    engine.screenWidth = 1024;
-    engine.screenHeight = 768;
-    auto* renderer = new OpenGLVarizevu;
-    renderer->createContext(window, 1024, 768, 0, 0);
-    renderer->enterWindowed();
-    engine.renderer = renderer;
-    gfx3d::create();
-    return true;
-  }();
-  (void)started;
-}
+void startEngine() { bench::startEngine3D("shadows_bench"); }
 
 // --- Models, packed straight into slots -----------------------------------------------------
 
-struct Corner {
-  float p[3];
-  float n[3];
-};
-using Triangles = std::vector<Corner>;
+using bench::Corner;
+using bench::Triangles;
 
-// One part of one frame, quantised to 8 bits over its bounds.
-void putTriangles(int slot, const Triangles& list) {
-  clearSlot(slot);
-  ModelSlot& target = modelSlot(slot);
-  setPartCount(target, 1);
-  MeshObjectX& part = target.parts[0];
-  part.colours = {0xE0E0E0};
-  MeshFrame frame;
-  float low[3] = {1e30f, 1e30f, 1e30f};
-  float high[3] = {-1e30f, -1e30f, -1e30f};
-  for (const Corner& c : list) {
-    for (int a = 0; a < 3; ++a) {
-      low[a] = std::min(low[a], c.p[a]);
-      high[a] = std::max(high[a], c.p[a]);
-    }
-  }
-  for (int a = 0; a < 3; ++a) {
-    frame.scale[a] = high[a] > low[a] ? (high[a] - low[a]) / 255.0f : 1.0f;
-    frame.offset[a] = -low[a] / frame.scale[a];
-  }
-  for (const Corner& c : list) {
-    PackedVertex record;
-    uint8_t* q[3] = {&record.x, &record.y, &record.z};
-    for (int a = 0; a < 3; ++a) {
-      float steps = std::round((c.p[a] - low[a]) / frame.scale[a]);
-      *q[a] = static_cast<uint8_t>(std::clamp(steps, 0.0f, 255.0f));
-    }
-    float n[3] = {c.n[0], c.n[1], c.n[2]};
-    record.normalIndex = nearestNormalIndex(n);
-    frame.packed.push_back(record);
-    part.texU.push_back(0);
-    part.texV.push_back(0);
-  }
-  part.frames.push_back(frame);
-  part.normalsValid = 1;
-  part.build();
-  computeBounds(part);
-  target.loaded = 1;
-}
+void putTriangles(int slot, const Triangles& list) { bench::putFrames(slot, {list}, 0xE0E0E0); }
 
-// A closed ball of 4 * bands * bands triangles, wound clockwise seen from outside.
+// A closed ball, wound clockwise seen from outside.
 Triangles ballTriangles(float radius, int bands) {
-  const float pi = 3.14159265f;
-  auto corner = [&](int band, int step) {
-    float latitude = pi * static_cast<float>(band) / static_cast<float>(bands) - pi / 2;
-    float longitude = pi * static_cast<float>(step) / static_cast<float>(bands);
-    Corner c;
-    c.n[0] = std::cos(latitude) * std::cos(longitude);
-    c.n[1] = std::sin(latitude);
-    c.n[2] = std::cos(latitude) * std::sin(longitude);
-    for (int a = 0; a < 3; ++a) c.p[a] = radius * c.n[a];
-    return c;
-  };
-  Triangles list;
-  for (int band = 0; band < bands; ++band) {
-    for (int step = 0; step < 2 * bands; ++step) {
-      Corner a = corner(band, step), b = corner(band, step + 1);
-      Corner c = corner(band + 1, step + 1), d = corner(band + 1, step);
-      for (const Corner& k : {a, b, c, a, c, d}) list.push_back(k);
-    }
-  }
-  return list;
+  return bench::ballTriangles(radius, bands, bench::Winding::kClockwise);
 }
 
 // A square floor in the plane y = 0 facing up, both windings.
