@@ -122,6 +122,23 @@ template <class Array>
   failWithError(kErrorInvalidArgument);
 }
 
+// Dimension n's size (0 to 3), 0 for any other n.
+template <class Array>
+double sizeOfDimension(const Array& array, double n) {
+  switch (saturateToInt32(n)) {
+    case 0:
+      return array.size1;
+    case 1:
+      return array.size2;
+    case 2:
+      return array.size3;
+    case 3:
+      return array.size4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 namespace array_detail {
@@ -228,20 +245,7 @@ void redimension(BasicArray& array, double size1, double size2, double size3, do
   }
 }
 
-double dimensionSize(const BasicArray& array, double n) {
-  switch (saturateToInt32(n)) {
-    case 0:
-      return array.size1;
-    case 1:
-      return array.size2;
-    case 2:
-      return array.size3;
-    case 3:
-      return array.size4;
-    default:
-      return 0;
-  }
-}
+double dimensionSize(const BasicArray& array, double n) { return sizeOfDimension(array, n); }
 
 void fillFromList(BasicArray& array, double count, const double* values) {
   dimension(array, count);
@@ -319,20 +323,7 @@ void dimension(BasicStringArray& array, double size1, double size2, double size3
   applyShape(array, shape);
 }
 
-double dimensionSize(const BasicStringArray& array, double n) {
-  switch (saturateToInt32(n)) {
-    case 0:
-      return array.size1;
-    case 1:
-      return array.size2;
-    case 2:
-      return array.size3;
-    case 3:
-      return array.size4;
-    default:
-      return 0;
-  }
-}
+double dimensionSize(const BasicStringArray& array, double n) { return sizeOfDimension(array, n); }
 
 double splitText(const BasicString& text, BasicStringArray& array, const BasicString& delimiters) {
   // Private copies: the text or the delimiters may be elements of the array being emptied.
