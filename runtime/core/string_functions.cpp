@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "core/number_conversion.h"
 #include "core/number_text.h"
 
@@ -140,19 +141,13 @@ BasicString replaceAll(const BasicString& s, const BasicString& search,
 
 BasicString toLowerCase(const BasicString& s) {
   BasicString result(s);
-  for (uint32_t i = 0; i < result.length; ++i) {
-    char c = result.text[i];
-    if (c >= 'A' && c <= 'Z') result.text[i] = static_cast<char>(c - 'A' + 'a');
-  }
+  lowerAsciiInPlace(result.text, result.length);
   return result;
 }
 
 BasicString toUpperCase(const BasicString& s) {
   BasicString result(s);
-  for (uint32_t i = 0; i < result.length; ++i) {
-    char c = result.text[i];
-    if (c >= 'a' && c <= 'z') result.text[i] = static_cast<char>(c - 'a' + 'A');
-  }
+  upperAsciiInPlace(result.text, result.length);
   return result;
 }
 
