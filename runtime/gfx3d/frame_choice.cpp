@@ -39,7 +39,7 @@ FrameChoice chooseFrames(const FrameRequest& request, int32_t frameCount) {
     // In float, as the runs games were tuned on were computed; the difference of two frames
     // is taken in 64 bits, where it cannot overflow.
     float p = static_cast<float>(to - from) * t + static_cast<float>(from);
-    int64_t i = saturateToInt32(p);
+    int64_t i = saturateToInt32(std::floor(p));
     float fraction = p - static_cast<float>(i);
     if (from < to) {
       to = i;

@@ -231,16 +231,17 @@ void drawPart(Varizevu3D& engine3D, MeshObjectX& part, const FrameRequest& reque
   selectFirstUnit(gl);
   VertexSource source = chooseVertexSource(engine3D, special, specialEffects);
   if (source.count == 0) return;
+  // The effects may give unit 1 an array of its own; what they set of units, combiners and
+  // lighting is undone when the guard ends, after the outline. It starts before the part's
+  // arrays are set, so that leaving it brings back no array buffer and no arrays, not the part's.
+  std::optional<GLStateGuard> effectState;
+  if (specialEffects) effectState.emplace(renderer);
   const MeshVertex* base =
       source.written ? nullptr
                      : bindVertexSource(gl, part, source.store, source.vertices, source.count);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, kStride, fieldAt(base, offsetof(MeshVertex, position)));
-  // The effects may give unit 1 an array of its own; what they set of units, combiners and
-  // lighting is undone when the guard ends, after the outline.
   bool secondUnit = specialEffects;
-  std::optional<GLStateGuard> effectState;
-  if (specialEffects) effectState.emplace(renderer);
   if (!(specialEffects && setUpSpecialLightTextures(special, base))) {
     secondUnit = setUpTextureCoordinates(renderer, base);
     setUpVertexColours(part, base);

@@ -39,6 +39,7 @@ TEST(FrameChoice, PairsLoopRunsClampingAndWildNumbers) {
       {"loop backwards, 10 to 0 at 0.25", 10, 0, 0.25, 1, 12, 7, 8, 0.5f},
       {"loop over one frame", 4, 4, 0.7, 1, 12, 4, 4, 0},
       {"negative frames are the first", -5, -1, 0.5, 0, 12, 0, 0, 0.5f},
+      {"a loop through negative frames stays on the first", -3, 2, 0.5, 1, 12, 0, 0, 0.5f},
       {"frames past the model are the last", 20, 99, 0, 0, 12, 11, 11, 0},
       {"a model of one frame", 3, 7, 0.5, 1, 1, 0, 0, 1},
       {"frames and blend not a number", kNaN, kNaN, kNaN, 1, 12, 0, 0, 0},

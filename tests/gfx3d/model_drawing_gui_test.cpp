@@ -194,6 +194,17 @@ void stateHandedBack() {
           "the drawing alpha's colour");
   require(engine.renderer->boundSlot == 1 && engine.renderer->boundSlotUnit1 == 2,
           "the game's textures still bound");
+
+  // The same after draws through the special light's effects (cel shading, bump mapping).
+  if (twoUnits) {
+    for (int kind : {-2, -1}) {
+      setLight(kind, 0, 0, 0, 100, 0, 0, 0, 1);
+      drawModel(kModel, 0, 1, 0.5, 0);
+      setLight(kind, 0, 0, 0, 100, 0, 0, 0, 0);
+      require(integerState(GL_ARRAY_BUFFER_BINDING_ARB) == 0 && !glIsEnabled(GL_VERTEX_ARRAY),
+              "no buffer bound and no vertex array after the special light's effects");
+    }
+  }
   popTransform();
 
   // The next 2D sprite lands on unit 0 alone, untinted by the model's textures.
