@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,6 +116,23 @@ TEST_F(ObjImportTest, RefusesFilesItCannotUse) {
   std::string past = write("past.obj", "v 0 0 0\nv 1 0 0\nvt 0 0\nf 1/1 2/1 9/1\n");
   EXPECT_FALSE(importObjFrames({past}, false, import, error));
   EXPECT_NE(error.find("not there"), std::string::npos);
+}
+
+// A face of 256 corners or more would come back with a wrapped count and shift every later
+// face; it is refused rather than imported scrambled.
+TEST_F(ObjImportTest, RefusesAFaceOfMoreThan255Corners) {
+  std::string text;
+  for (int i = 0; i < 256; ++i) {
+    double angle = 6.283185307179586 * i / 256;
+    text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+  }
+  text += "f";
+  for (int i = 1; i <= 256; ++i) text += " " + std::to_string(i);
+  text += "\nf 1 2 3\n";
+  ObjImport import;
+  std::string error;
+  EXPECT_FALSE(importObjFrames({write("disc.obj", text)}, false, import, error));
+  EXPECT_NE(error.find("more than 255 corners"), std::string::npos) << error;
 }
 
 }  // namespace

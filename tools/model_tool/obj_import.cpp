@@ -35,6 +35,16 @@ bool readObj(const std::string& path, ObjFile& file, std::string& error) {
   file.attrib = reader.GetAttrib();
   file.shapes = reader.GetShapes();
   file.materials = reader.GetMaterials();
+  // tinyobjloader keeps a face's corner count in one byte: a polygon of 256 corners or more
+  // keeps all its indices under a wrapped count, which would shift every later face.
+  for (const tinyobj::shape_t& shape : file.shapes) {
+    size_t counted = 0;
+    for (unsigned char size : shape.mesh.num_face_vertices) counted += size;
+    if (counted != shape.mesh.indices.size()) {
+      error = path + ": a face has more than 255 corners; split it into smaller polygons";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -43,8 +53,8 @@ bool inList(int index, size_t listSize, size_t width) {
 }
 
 uint8_t colourByte(float value) {
-  float scaled = std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f);
-  return static_cast<uint8_t>(scaled);
+  float clamped = value > 0.0f ? std::min(value, 1.0f) : 0.0f;  // not a number reads as 0
+  return static_cast<uint8_t>(std::round(clamped * 255.0f));
 }
 
 // A corner's position and normal indices in its file, as one key.
