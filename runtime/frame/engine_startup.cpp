@@ -65,8 +65,6 @@ bool createMainWindow(const char* title) {
   return true;
 }
 
-// The seed is KESTRUM_SEED's, else a replayed run's, else the clock's milliseconds truncated to
-// 32 bits (the low bits are what varies); a recording keeps the one chosen.
 // The clock's milliseconds truncated to 32 bits: the low bits are what varies.
 uint32_t clockSeed() { return static_cast<uint32_t>(static_cast<uint64_t>(currentTimeMs())); }
 

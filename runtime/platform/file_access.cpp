@@ -19,7 +19,10 @@ FileHandle openForReading(const char* path) {
   if (fd < 0) return kNoFile;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // Callers report errno: a folder says so rather than a stale value.
+    int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return kNoFile;
   }
   return fd;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ascii_case.h"
+#include "platform/folder_making.h"
 
 namespace kestrum::platform {
 
@@ -31,11 +32,6 @@ std::string currentFolder() {
 }
 
 namespace {
-
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
 
 // The entry of folder whose name equals part without regard to ASCII case, or empty.
 std::string findEntryIgnoringCase(const std::string& folder, const std::string& part) {
@@ -61,7 +57,7 @@ std::string resolveFileName(const char* name) {
   for (char& c : written) {
     if (c == '\\') c = '/';
   }
-  if (written.empty() || exists(written)) return written;
+  if (written.empty() || nameTaken(written)) return written;
 
   // Rebuild the path component by component; "." and ".." and empty parts pass unchanged.
   // Every folder that exists is found in whatever case the game wrote it; from the first
@@ -78,7 +74,7 @@ std::string resolveFileName(const char* name) {
     if (slash == std::string::npos) slash = written.size();
     std::string part = written.substr(start, slash - start);
     std::string folder = path;
-    if (!part.empty() && part != "." && part != ".." && !exists(path + part)) {
+    if (!part.empty() && part != "." && part != ".." && !nameTaken(path + part)) {
       std::string match = findEntryIgnoringCase(folder, part);
       if (match.empty()) return path + written.substr(start);
       part = match;

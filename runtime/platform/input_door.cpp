@@ -8,6 +8,8 @@
 // Needs: the door's state, the recorded-input form, file access and identity.
 #include "platform/input_door.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,9 @@ void writePending() {
 // A file at path that holds something and does not start as a recording does: recording over
 // it would destroy what the name was mistyped for (a save, a picture).
 bool holdsSomethingElse(const char* path) {
+  // Only a regular file holds a save or a picture; reading a terminal or a FIFO would wait.
+  struct stat info {};
+  if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   FileHandle file = openForReading(path);
   if (file == kNoFile) return false;
   static constexpr std::string_view kStart = "kestrum-input ";
@@ -234,17 +239,26 @@ void countInputRead() {
   if (session.reads < kMostStamp) ++session.reads;
 }
 
-bool nextDueDeviceEvent(RecordedEvent* event) {
-  std::lock_guard<std::mutex> lock(sessionMutex);
+namespace {
+
+// The cursor's next event once its stamp is reached: taken, recorded and passed on.
+bool takeDueEvent(ReplayCursor& cursor, RecordedEvent* event) {
   if (!session.replaying) return false;
-  if (!session.devices.waiting() || !due(session.devices.next())) {
+  if (!cursor.waiting() || !due(cursor.next())) {
     finishReplayWhenDone();
     return false;
   }
-  *event = session.devices.next();
-  session.devices.advance();
+  *event = cursor.next();
+  cursor.advance();
   record(*event);
   return true;
+}
+
+}  // namespace
+
+bool nextDueDeviceEvent(RecordedEvent* event) {
+  std::lock_guard<std::mutex> lock(sessionMutex);
+  return takeDueEvent(session.devices, event);
 }
 
 bool admitLiveDeviceEvent(RecordedEvent* event, std::string* nameStore) {
@@ -257,14 +271,9 @@ bool admitLiveDeviceEvent(RecordedEvent* event, std::string* nameStore) {
 
 bool nextDueWindowEvent(RecordedKind* kind) {
   std::lock_guard<std::mutex> lock(sessionMutex);
-  if (!session.replaying) return false;
-  if (!session.windows.waiting() || !due(session.windows.next())) {
-    finishReplayWhenDone();
-    return false;
-  }
-  *kind = session.windows.next().kind;
-  record(session.windows.next());
-  session.windows.advance();
+  RecordedEvent event;
+  if (!takeDueEvent(session.windows, &event)) return false;
+  *kind = event.kind;
   return true;
 }
 

@@ -46,12 +46,13 @@ bool replayingInput();
 bool recordingInput();
 // The frame being drawn: 1 until the first presentation, then one more with each.
 uint64_t frameBeingDrawn();
+// The game presented a frame (its frame loop's swap; a movie's pictures, whose number depends on
+// the decoder's timing, are not frames): reads count from 0 again, and what was recorded goes to
+// the file.
+void countPresentedFrame();
 
 // --- For the devices of this folder ---------------------------------------------------------
 
-// The main window presented a frame: reads count from 0 again, and what was recorded goes to
-// the file.
-void countPresentedFrame();
 // One read of the devices. A key or button read counts itself after the system's queue has been
 // read, a pointer or joystick read before it asks.
 void countInputRead();

@@ -352,13 +352,8 @@ bool joystickInOrder(const RecordedEvent& event, int* opened, std::string* fault
   return true;
 }
 
-void appendNumber(std::string* text, int64_t value) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text->append(digits, result.ptr);
-}
-
-void appendStamp(std::string* text, uint64_t value) {
+template <typename Integer>
+void appendDecimal(std::string* text, Integer value) {
   char digits[24];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
   text->append(digits, result.ptr);
@@ -399,16 +394,16 @@ void fitEventToForm(RecordedEvent* event, std::string* nameStore) {
 std::string formatRecordingHeader(const RecordingHeader& header) {
   std::string text(kHeaderWord);
   text += ' ';
-  appendNumber(&text, header.version);
+  appendDecimal(&text, header.version);
   text += ' ';
-  appendNumber(&text, header.screenWidth);
+  appendDecimal(&text, header.screenWidth);
   text += ' ';
-  appendNumber(&text, header.screenHeight);
+  appendDecimal(&text, header.screenHeight);
   if (header.hasSeed) {
     text += ' ';
     text += kSeedWord;
     text += ' ';
-    appendNumber(&text, header.seed);
+    appendDecimal(&text, header.seed);
   }
   if (header.recordsTaps) {
     text += ' ';
@@ -420,9 +415,9 @@ std::string formatRecordingHeader(const RecordingHeader& header) {
 
 void appendRecordedEvent(std::string* text, const RecordedEvent& event) {
   const KindForm& form = formOf(event.kind);
-  appendStamp(text, event.frame);
+  appendDecimal(text, event.frame);
   *text += ' ';
-  appendStamp(text, event.read);
+  appendDecimal(text, event.read);
   *text += ' ';
   *text += form.name;
   for (int i = 0; i < form.valueCount; ++i) {
@@ -430,7 +425,7 @@ void appendRecordedEvent(std::string* text, const RecordedEvent& event) {
     if (form.shapes[i] == ValueShape::kHatAngle && event.values[i] == kHatCentred) {
       *text += kCentredWord;
     } else {
-      appendNumber(text, event.values[i]);
+      appendDecimal(text, event.values[i]);
     }
   }
   if (form.named && !event.name.empty()) {

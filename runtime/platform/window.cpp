@@ -261,8 +261,6 @@ void deleteGLContext(Window* window) {
 void swapWindowBuffers(Window* window) {
   if (!windowExists(window)) return;
   SDL_GL_SwapWindow(window->sdl);
-  // The main window's frames are the frames input is stamped with.
-  if (window == liveWindows.front()) countPresentedFrame();
 }
 
 void* glFunctionAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

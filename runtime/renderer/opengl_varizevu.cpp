@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
+#include "platform/input_door.h"
 #include "platform/window.h"
 #include "renderer/texture_binding.h"
 #include "renderer/window_placements.h"
@@ -263,6 +264,7 @@ int OpenGLVarizevu::enterFullScreen() {
 void OpenGLVarizevu::swapBuffersAndClear() {
   glFlush();
   platform::swapWindowBuffers(window);
+  platform::countPresentedFrame();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -28,7 +28,8 @@ done
 stray="$(grep -v '^./usr/share/kestrum/template/' "$work/contents.txt" | grep '\.cpp$\|_test' || true)"
 [ -z "$stray" ] || fail "the package holds source files: $stray"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libsdl2-dev libgl-dev libx11-dev libpng-dev zlib1g-dev liblzo2-dev pkg-config; do
+for package in libsdl2-dev libgl-dev libx11-dev libpng-dev zlib1g-dev liblzo2-dev libmpv-dev \
+  pkg-config; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kestrum ] || fail "the package is not named kestrum"
