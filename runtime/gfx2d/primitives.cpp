@@ -41,9 +41,7 @@ void drawPrimitive(double colour, Draw draw) {
   glDisable(GL_ALPHA_TEST);
   PrimitiveColour c = primitiveColour(saturateToInt32(colour), alpha);
   glColor4ub(c.red, c.green, c.blue, c.alpha);
-  int savedUnit0 = renderer->boundSlot;
-  int savedUnit1 = renderer->boundSlotUnit1;
-  bool savedMipmapped = renderer->boundMipmapped != 0;
+  KeptSlotBinding kept(*renderer);
   bindSlot(*renderer, -1, -1, false);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -54,7 +52,6 @@ void drawPrimitive(double colour, Draw draw) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glColor4f(alpha, alpha, alpha, alpha);
-  bindSlot(*renderer, savedUnit0, savedUnit1, savedMipmapped);
   glEnable(GL_ALPHA_TEST);
 }
 

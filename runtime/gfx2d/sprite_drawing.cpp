@@ -75,9 +75,7 @@ void drawSlotTransformed(OpenGLVarizevu& renderer, int slot, double x, double y,
 
 void drawSlotBillboard(OpenGLVarizevu& renderer, int slot, double x, double y, double z,
                        double scale) {
-  int savedUnit0 = renderer.boundSlot;
-  int savedUnit1 = renderer.boundSlotUnit1;
-  bool savedMipmapped = renderer.boundMipmapped != 0;
+  KeptSlotBinding kept(renderer);
   bindSlot(renderer, slot, -1, false);
   GLfloat m[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -104,7 +102,6 @@ void drawSlotBillboard(OpenGLVarizevu& renderer, int slot, double x, double y, d
   glTexCoord2f(0.0f, t1);
   glVertex3f(p[0] - hv[0] + vv[0], p[1] - hv[1] + vv[1], p[2] - hv[2] + vv[2]);
   glEnd();
-  bindSlot(renderer, savedUnit0, savedUnit1, savedMipmapped);
 }
 
 // --- The game's commands ----------------------------------------------------------------

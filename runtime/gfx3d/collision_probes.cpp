@@ -55,30 +55,23 @@ void lineLoop(const Point& a, const Point& b, const Point& c) {
 // game's binding, lighting and line width, and the colour white.
 class ProbeScope {
  public:
-  ProbeScope(Varizevu3D& engine3D, bool hit)
-      : renderer_(*engine3D.renderer),
-        unit0_(renderer_.boundSlot),
-        unit1_(renderer_.boundSlotUnit1),
-        mipmapped_(renderer_.boundMipmapped != 0) {
-    bindSlot(renderer_, -1, -1, false);
+  ProbeScope(Varizevu3D& engine3D, bool hit) : kept_(*engine3D.renderer) {
+    bindSlot(*engine3D.renderer, -1, -1, false);
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glLineWidth(hit ? kHitWidth : kMissWidth);
     setPackedColour(hit ? kHitColour : kMissColour);
   }
+  // The binding comes back after these, as kept_ ends.
   ~ProbeScope() {
     glPopAttrib();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    bindSlot(renderer_, unit0_, unit1_, mipmapped_);
   }
   ProbeScope(const ProbeScope&) = delete;
   ProbeScope& operator=(const ProbeScope&) = delete;
 
  private:
-  OpenGLVarizevu& renderer_;
-  int unit0_;
-  int unit1_;
-  bool mipmapped_;
+  KeptSlotBinding kept_;
 };
 
 }  // namespace

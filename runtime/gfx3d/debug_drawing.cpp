@@ -50,22 +50,12 @@ constexpr float kAxisColours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 // binding back afterwards.
 class UntexturedScope {
  public:
-  explicit UntexturedScope(OpenGLVarizevu& renderer)
-      : renderer_(renderer),
-        unit0_(renderer.boundSlot),
-        unit1_(renderer.boundSlotUnit1),
-        mipmapped_(renderer.boundMipmapped != 0) {
-    bindSlot(renderer_, -1, -1, false);
+  explicit UntexturedScope(OpenGLVarizevu& renderer) : kept_(renderer) {
+    bindSlot(renderer, -1, -1, false);
   }
-  ~UntexturedScope() { bindSlot(renderer_, unit0_, unit1_, mipmapped_); }
-  UntexturedScope(const UntexturedScope&) = delete;
-  UntexturedScope& operator=(const UntexturedScope&) = delete;
 
  private:
-  OpenGLVarizevu& renderer_;
-  int unit0_;
-  int unit1_;
-  bool mipmapped_;
+  KeptSlotBinding kept_;
 };
 
 // One line or point: colour material and smoothing on, the stroke size, then everything back.

@@ -35,6 +35,14 @@ TransformLevel* currentTransformLevel() {
   return &engine3D->levels[engine3D->currentLevel];
 }
 
+// The current level with its rotations and matrices forgotten: a new position or scale starts
+// the level's own turns again.
+TransformLevel* restartedTransformLevel() {
+  TransformLevel* level = currentTransformLevel();
+  if (level != nullptr) level->rotationCount = level->matrixCount = 0;
+  return level;
+}
+
 // A model texture slot: negative means none, otherwise a sprite slot checked like the sprite
 // commands check theirs.
 int modelTextureSlot(double slot) {
@@ -109,20 +117,16 @@ void popTransform() {
 }
 
 void setPosition(double x, double y, double z) {
-  TransformLevel* level = currentTransformLevel();
+  TransformLevel* level = restartedTransformLevel();
   if (level == nullptr) return;
-  level->rotationCount = 0;
-  level->matrixCount = 0;
   level->position[0] = toFloat(x);
   level->position[1] = toFloat(y);
   level->position[2] = toFloat(z);
 }
 
 void setScale(double x, double y, double z) {
-  TransformLevel* level = currentTransformLevel();
+  TransformLevel* level = restartedTransformLevel();
   if (level == nullptr) return;
-  level->rotationCount = 0;
-  level->matrixCount = 0;
   level->scale[0] = toFloat(x);
   level->scale[1] = toFloat(y);
   level->scale[2] = toFloat(z);

@@ -97,9 +97,9 @@ void drawModelFrame(double slot, double frame);
 // GL light index (0 .. 7; the index is taken modulo 8) in colour, switched on, lighting the
 // models drawn next:
 // - spot 180: a directional light shining along (dx, dy, dz);
-// - spot above 0 up to 90: a spot light at (x, y, z) shining along (dx, dy, dz), lighting a cone
-//   of that half-angle in degrees;
-// - any other spot but 0: a point light at (x, y, z);
+// - spot up to 90 (but not 0): a spot light at (x, y, z) shining along (dx, dy, dz), lighting a
+//   cone of that half-angle in degrees (a negative spot: a cone of no width);
+// - any other spot: a point light at (x, y, z);
 // - position and direction all 0: a headlight (see setHeadlight);
 // - spot 0: the light off; when no light is left on, lighting goes off.
 // Positions are in the world of the camera set at the call: a light set before setCamera stays

@@ -100,9 +100,8 @@ void drawScreenText(OpenGLVarizevu& renderer, int font, const char* text, size_t
 void drawText3d(OpenGLVarizevu& renderer, int font, const char* text, double x, double y, double z,
                 double scale) {
   if (font < 0 || font >= kFontCount || text == nullptr) return;
-  int savedUnit0 = renderer.boundSlot;
-  int savedUnit1 = renderer.boundSlotUnit1;
-  bool savedMipmapped = renderer.boundMipmapped != 0;
+  // Models drawn next use the textures the game chose, not the font.
+  KeptSlotBinding kept(renderer);
   bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
   if (culling) glDisable(GL_CULL_FACE);
   GLfloat modelView[16];
@@ -113,8 +112,6 @@ void drawText3d(OpenGLVarizevu& renderer, int font, const char* text, double x, 
   } else {
     drawScreenText(renderer, font, text, length, x, y, z);
   }
-  // Models drawn next use the textures the game chose, not the font.
-  bindSlot(renderer, savedUnit0, savedUnit1, savedMipmapped);
   if (culling) glEnable(GL_CULL_FACE);
 }
 

@@ -26,7 +26,20 @@ void setVector(float (&v)[3], double x, double y, double z) {
   v[2] = static_cast<float>(z);
 }
 
-void readMatrix(GLenum which, Matrix4d& m) { glGetDoublev(which, m.data()); }
+// GL's current model-view, projection and viewport, as the window conversions read them.
+struct GLView {
+  Matrix4d modelView;
+  Matrix4d projection;
+  GLViewport viewport;
+};
+
+GLView readGLView() {
+  GLView view;
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView.data());
+  glGetDoublev(GL_PROJECTION_MATRIX, view.projection.data());
+  glGetIntegerv(GL_VIEWPORT, view.viewport.data());
+  return view;
+}
 
 }  // namespace
 
@@ -213,25 +226,16 @@ void Varizevu3D::applyTransformStack() const {
 }
 
 bool Varizevu3D::worldToScreen(double x, double y, double z, WindowPoint& out) const {
-  Matrix4d modelView;
-  Matrix4d projection;
-  GLViewport viewport;
-  readMatrix(GL_MODELVIEW_MATRIX, modelView);
-  readMatrix(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport.data());
-  return projectToWindow(modelView, projection, viewport, renderer->screenHeight, x, y, z, out);
+  GLView view = readGLView();
+  return projectToWindow(view.modelView, view.projection, view.viewport, renderer->screenHeight, x,
+                         y, z, out);
 }
 
 bool Varizevu3D::screenToWorld(double windowX, double windowY, double depth,
                                std::array<double, 3>& out) const {
-  Matrix4d modelView;
-  Matrix4d projection;
-  GLViewport viewport;
-  readMatrix(GL_MODELVIEW_MATRIX, modelView);
-  readMatrix(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport.data());
-  return unprojectFromWindow(modelView, projection, viewport, renderer->screenHeight, windowX,
-                             windowY, depth, out);
+  GLView view = readGLView();
+  return unprojectFromWindow(view.modelView, view.projection, view.viewport, renderer->screenHeight,
+                             windowX, windowY, depth, out);
 }
 
 }  // namespace kestrum

@@ -83,6 +83,14 @@ void restoreSlotBinding(OpenGLVarizevu& renderer) {
   bindSlot(renderer, renderer.boundSlot, renderer.boundSlotUnit1, renderer.boundMipmapped != 0);
 }
 
+KeptSlotBinding::KeptSlotBinding(OpenGLVarizevu& renderer)
+    : renderer_(renderer),
+      unit0_(renderer.boundSlot),
+      unit1_(renderer.boundSlotUnit1),
+      mipmapped_(renderer.boundMipmapped != 0) {}
+
+KeptSlotBinding::~KeptSlotBinding() { bindSlot(renderer_, unit0_, unit1_, mipmapped_); }
+
 void forgetCachedGLState(OpenGLVarizevu& renderer) { renderer.sentBinding.valid = false; }
 
 GLStateGuard::GLStateGuard(OpenGLVarizevu& renderer) : renderer_(renderer) {

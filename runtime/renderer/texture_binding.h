@@ -27,6 +27,22 @@ void bindTextureTable(OpenGLVarizevu& renderer, const GLuint* textureTable, int 
 // Binds again what the current-binding fields name (after drawing that needed other textures).
 void restoreSlotBinding(OpenGLVarizevu& renderer);
 
+// Keeps the game's slot binding across drawing that binds other textures (a font, a billboard,
+// none at all): the current-binding fields are noted on entry and bound again on leaving.
+class KeptSlotBinding {
+ public:
+  explicit KeptSlotBinding(OpenGLVarizevu& renderer);
+  ~KeptSlotBinding();
+  KeptSlotBinding(const KeptSlotBinding&) = delete;
+  KeptSlotBinding& operator=(const KeptSlotBinding&) = delete;
+
+ private:
+  OpenGLVarizevu& renderer_;
+  int unit0_;
+  int unit1_;
+  bool mipmapped_;
+};
+
 // Forgets every GL state the renderer caches, so that the next bind sends everything.
 void forgetCachedGLState(OpenGLVarizevu& renderer);
 
