@@ -2,6 +2,8 @@
 // Needs: platform file access, folders and file replacement; the media resolver.
 #include "files/file_bytes.h"
 
+#include <new>
+
 #include "files/media_resolver.h"
 #include "platform/file_access.h"
 #include "platform/file_replacement.h"
@@ -9,7 +11,7 @@
 
 namespace kestrum {
 
-bool readFileBytes(const char* name, std::string& bytes, size_t limit) {
+bool readFileBytes(const char* name, std::string& bytes) {
   bytes.clear();
   std::string path = platform::resolveFileName(name);
   platform::FileHandle file = platform::openForReading(path.c_str());
@@ -17,11 +19,15 @@ bool readFileBytes(const char* name, std::string& bytes, size_t limit) {
   int64_t size = platform::fileSize(file);
   bool ok = size >= 0;
   if (ok) {
-    size_t wanted = static_cast<uint64_t>(size) < limit ? static_cast<size_t>(size) : limit;
-    bytes.resize(wanted);
-    int64_t got = platform::readFile(file, bytes.data(), wanted);
-    ok = got >= 0;
-    bytes.resize(ok ? static_cast<size_t>(got) : 0);
+    try {
+      bytes.resize(static_cast<size_t>(size));
+      int64_t got = platform::readFile(file, bytes.data(), bytes.size());
+      ok = got >= 0;
+      bytes.resize(ok ? static_cast<size_t>(got) : 0);
+    } catch (const std::bad_alloc&) {
+      ok = false;  // a file too large to hold fails as an unreadable one does
+      bytes.clear();
+    }
   }
   platform::closeFile(file);
   return ok;

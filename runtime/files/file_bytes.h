@@ -13,9 +13,9 @@
 
 namespace kestrum {
 
-// Reads at most limit bytes from the start of the file that the game name stands for. False
-// when it cannot be opened (missing, a folder) or read.
-bool readFileBytes(const char* name, std::string& bytes, size_t limit = SIZE_MAX);
+// Reads the whole file that the game name stands for. False when it cannot be opened (missing,
+// a folder) or read, or is too large to hold in memory.
+bool readFileBytes(const char* name, std::string& bytes);
 
 // Replaces the file that the game name stands for with size bytes. Either the old or the new
 // file exists whole at every moment; false (old file untouched) when the write fails.

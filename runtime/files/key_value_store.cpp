@@ -115,7 +115,7 @@ void parseKeyValueText(KeyValueStore& store, const char* bytes, size_t size) {
   Parser parser{store, KeyValueSection{}};
   size_t position = 0;
   while (position < size) {
-    LineCut cut = cutWholeLine(bytes + position, size - position);
+    LineCut cut = cutLine(bytes + position, size - position);
     parser.takeLine(bytes + position, cut.length);
     position += cut.consumed;
   }

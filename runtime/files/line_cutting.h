@@ -22,23 +22,10 @@ struct LineCut {
   size_t length;    // bytes of text, before any line feed, carriage return or zero byte
 };
 
-// count is the number of bytes read, at most kLineBlockSize.
-inline LineCut cutLine(const char* bytes, uint32_t count) {
-  LineCut cut{count, count};
-  if (const void* feed = std::memchr(bytes, '\n', count)) {
-    size_t at = static_cast<size_t>(static_cast<const char*>(feed) - bytes);
-    cut.consumed = at + 1;
-    cut.length = (at > 0 && bytes[at - 1] == '\r') ? at - 1 : at;
-  }
-  if (const void* zero = std::memchr(bytes, 0, cut.length)) {
-    cut.length = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
-  }
-  return cut;
-}
-
-// The same rule over the rest of a file in memory, with no block limit: the line runs to the
-// first line feed or the end of the bytes.
-inline LineCut cutWholeLine(const char* bytes, size_t count) {
+// The line at the start of count bytes: it runs to the first line feed or the end of the
+// bytes. readLine hands it a block of at most kLineBlockSize, the line and key-value files the
+// rest of the file.
+inline LineCut cutLine(const char* bytes, size_t count) {
   const void* feed = std::memchr(bytes, '\n', count);
   size_t end =
       feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - bytes) : count;

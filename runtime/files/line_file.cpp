@@ -78,7 +78,7 @@ void loadLinesFromBytes(LineFileCache& cache, const char* bytes, size_t size) {
   size_t position = 0;
   int count = 0;
   while (position < size && count < kLineFileLines) {
-    LineCut cut = cutWholeLine(bytes + position, size - position);
+    LineCut cut = cutLine(bytes + position, size - position);
     cache.lines[count].assign(bytes + position, cut.length);
     position += cut.consumed;
     ++count;
