@@ -219,15 +219,14 @@ bool drawThroughFramebuffer(platform::MediaPlayer* player, MoviePicture& picture
   const MovieGLFunctions& gl = fetchMovieGL();
   // A picture over the whole window needs no copy: mpv draws straight into it.
   if (coversClientArea(picture)) {
-    platform::drawMediaFrame(player, 0, picture.clientWidth, picture.clientHeight);
-    return true;
+    return platform::drawMediaFrame(player, 0, picture.clientWidth, picture.clientHeight);
   }
   if (!canCopyFramebuffers(gl) || !prepareFramebuffer(picture)) return false;
   const MovieRect& rect = picture.rect;
   bool drawn = platform::drawMediaFrame(player, picture.framebuffer, rect.width, rect.height);
   bindBackToZero();
   clearBars(picture);
-  if (!drawn) return true;
+  if (!drawn) return false;
   int bottom = pictureBottom(picture);
   gl.bindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
   gl.blitFramebuffer(0, 0, rect.width, rect.height, rect.x, bottom, rect.x + rect.width,
@@ -238,11 +237,11 @@ bool drawThroughFramebuffer(platform::MediaPlayer* player, MoviePicture& picture
 
 constexpr size_t kRowAlignment = 64;  // what mpv's software scalers want of rows and pointer
 
-bool preparePixels(MoviePicture& picture) {
+void preparePixels(MoviePicture& picture) {
   const MovieRect& rect = picture.rect;
   if (picture.pixels != nullptr && picture.pixelsWidth == rect.width &&
       picture.pixelsHeight == rect.height) {
-    return true;
+    return;
   }
   size_t stride =
       (static_cast<size_t>(rect.width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
@@ -252,7 +251,6 @@ bool preparePixels(MoviePicture& picture) {
   picture.stride = stride;
   picture.pixelsWidth = rect.width;
   picture.pixelsHeight = rect.height;
-  return true;
 }
 
 // Writes the software picture top row first, downward from the rectangle's top edge. The
@@ -290,7 +288,7 @@ bool drawInSoftware(platform::MediaPlayer* player, MoviePicture& picture) {
                                                 picture.stride);
   clearBars(picture);
   if (drawn) writePixels(picture);
-  return true;
+  return drawn;
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ class ForeignGLScope {
 platform::MediaPicture pictureWayForContext();
 
 // Draws the player's current picture for a client area of clientWidth x clientHeight; false
-// (nothing drawn) while the movie has no picture size yet, or has no picture at all.
+// (nothing to present) while the movie has no picture size yet, has no picture at all, or the
+// player could not render it.
 bool drawMoviePicture(OpenGLVarizevu& renderer, platform::MediaPlayer* player,
                       MoviePicture& picture, int clientWidth, int clientHeight);
 

@@ -29,13 +29,6 @@ const platform::MediaStatus& backgroundStatus() {
   return platform::mediaStatus(engine.movieWindow->player);
 }
 
-// Frame presentation restarts background media once that is wired there; until then the frame
-// step is called here, where it will sit.
-void presentFrameWithMedia() {
-  movie::atFrameEnd();
-  presentFrame();
-}
-
 void restartAtTheFirstFrameAfterTheEnd() {
   require(playBackgroundMedia(fixture("tone.mp3")) == 0.0, "the music plays");
   require(engine.movieWindow != nullptr, "as the background media");
@@ -45,7 +38,7 @@ void restartAtTheFirstFrameAfterTheEnd() {
   testing::pumpFor(300);
   require(backgroundStatus().ended, "it holds at its end while no frame is presented");
 
-  presentFrameWithMedia();
+  presentFrame();  // restarts the ended media
   require(testing::pumpUntil(
               [] {
                 const platform::MediaStatus& status = backgroundStatus();

@@ -45,7 +45,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-// Start-up hands the movie system the window's pump once that is wired there; until then here.
+// The window focused, so that keys and clicks reach it.
 void startMovies() {
   testing::focusWindow(testing::mainWindowId());
   testing::pumpFor(100);
