@@ -252,8 +252,13 @@ bool boxMeetsSlot(const ModelSlot& slot, int32_t frame, const PlacementMatrix& p
                       {directionIntoModelSpace(placement, box.axes[0]),
                        directionIntoModelSpace(placement, box.axes[1]),
                        directionIntoModelSpace(placement, box.axes[2])}};
-  // The half-diagonal as given: the rigid way into model space keeps lengths.
-  float halfDiagonal = std::sqrt(squared(box.axes[0] + box.axes[1] + box.axes[2]));
+  // The farthest corner from the centre, as given (the rigid way into model space keeps
+  // lengths); with half-axes at right angles every corner is as far.
+  const Vector3& a = box.axes[0];
+  const Vector3& b = box.axes[1];
+  const Vector3& c = box.axes[2];
+  float halfDiagonal = std::sqrt(
+      std::max({squared(a + b + c), squared(a + b - c), squared(a - b + c), squared(b + c - a)}));
   for (const MeshObjectX& part : slot.parts) {
     if (boxMeetsPart(part, frame, inModel, halfDiagonal)) return true;
   }

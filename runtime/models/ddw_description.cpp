@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "core/ascii_case.h"
 #include "core/number_conversion.h"
@@ -33,29 +35,45 @@ const KeyValueSection* findSection(const KeyValueStore& store, const char* name)
   return nullptr;
 }
 
-// The value of the first entry with that key; null when there is none.
-const BasicString* findValue(const KeyValueSection* section, const std::string& key) {
-  if (section == nullptr) return nullptr;
-  for (const KeyValueEntry& entry : section->entries) {
-    if (sameName(entry.key, key.c_str())) return &entry.value;
+// A section's keys in any case, each with the value of its first entry. A description asks
+// for a few keys per part; scanning the section for each made a long one take quadratic time.
+class SectionKeys {
+ public:
+  explicit SectionKeys(const KeyValueSection* section) {
+    if (section == nullptr) return;
+    for (const KeyValueEntry& entry : section->entries) {
+      first_.emplace(folded(entry.key.cString(), entry.key.length), &entry.value);
+    }
   }
-  return nullptr;
-}
+  // The value of the first entry with that key; null when there is none.
+  const BasicString* find(const std::string& key) const {
+    auto found = first_.find(folded(key.data(), key.size()));
+    return found != first_.end() ? found->second : nullptr;
+  }
+
+ private:
+  static std::string folded(const char* text, size_t length) {
+    std::string key(text, length);
+    lowerAsciiInPlace(key.data(), key.size());
+    return key;
+  }
+  std::unordered_map<std::string, const BasicString*> first_;
+};
 
 int32_t numberOf(const BasicString* value) {
   return value != nullptr ? saturateToInt32(textToNumber(*value)) : 0;
 }
 
 // The section's "count", never more than the section has entries.
-int32_t countOf(const KeyValueSection* section) {
+int32_t countOf(const KeyValueSection* section, const SectionKeys& keys) {
   if (section == nullptr) return 0;
-  int32_t count = numberOf(findValue(section, "count"));
+  int32_t count = numberOf(keys.find("count"));
   int32_t entries = static_cast<int32_t>(std::min<size_t>(section->entries.size(), INT32_MAX));
   return std::clamp(count, 0, entries);
 }
 
-std::string fileOf(const KeyValueSection* section, int32_t number, const std::string& folder) {
-  const BasicString* value = findValue(section, std::to_string(number));
+std::string fileOf(const SectionKeys& keys, int32_t number, const std::string& folder) {
+  const BasicString* value = keys.find(std::to_string(number));
   return value != nullptr ? folder + value->cString() : std::string();
 }
 
@@ -82,20 +100,20 @@ ModelDescription parseModelDescription(const char* text, size_t size, const std:
   parseKeyValueText(store, text, size);
   const KeyValueSection* textures = findSection(store, "textures");
   const KeyValueSection* objects = findSection(store, "objects");
+  const SectionKeys textureKeys(textures);
+  const SectionKeys objectKeys(objects);
   ModelDescription description;
-  int32_t textureCount = countOf(textures);
+  int32_t textureCount = countOf(textures, textureKeys);
   for (int32_t i = 1; i <= textureCount; ++i) {
-    description.textures.push_back(fileOf(textures, i, folder));
+    description.textures.push_back(fileOf(textureKeys, i, folder));
   }
-  int32_t partCount = countOf(objects);
+  int32_t partCount = countOf(objects, objectKeys);
   for (int32_t j = 1; j <= partCount; ++j) {
     DescribedPart part;
-    part.file = fileOf(objects, j, folder);
+    part.file = fileOf(objectKeys, j, folder);
     std::string number = std::to_string(j);
-    part.textureA =
-        textureIndexOf(findValue(objects, number + "ta"), 0, description.textures.size());
-    part.textureB =
-        textureIndexOf(findValue(objects, number + "tb"), -1, description.textures.size());
+    part.textureA = textureIndexOf(objectKeys.find(number + "ta"), 0, description.textures.size());
+    part.textureB = textureIndexOf(objectKeys.find(number + "tb"), -1, description.textures.size());
     description.parts.push_back(std::move(part));
   }
   return description;

@@ -45,11 +45,6 @@ void findRange(const std::vector<MeshVertex>& input, float low[3], float high[3]
   }
 }
 
-template <class T>
-void releaseList(std::vector<T>& list) {
-  std::vector<T>().swap(list);
-}
-
 }  // namespace
 
 AxisQuantiser quantiserFor(float min, float max) {
@@ -171,7 +166,7 @@ void packMesh(MeshObject& mesh) {
   for (size_t f = 0; f < mesh.frames.size(); ++f) {
     MeshFrame& frame = mesh.frames[f];
     packVertices(mesh, frame, frame.input, f == 0, plan);
-    releaseList(frame.input);
+    emptyList(frame.input, true);
   }
   mesh.normalsValid = 0;
   mesh.tangentsValid = 0;

@@ -231,6 +231,14 @@ TEST(Collision, ABoxTouchingACornerNearTheBoundingSphereIsFound) {
   EXPECT_TRUE(boxMeetsSlot(slot, 0, kIdentity, box));
 }
 
+TEST(Collision, ASlantedBoxReachesAsFarAsItsFarthestCorner) {
+  // Half-axes not at right angles: the corner a0 - a1 lies 2 from the centre, while a0 + a1 + a2
+  // is only 0.14 long, so a bounding test by that sum would turn away what the box holds.
+  ModelSlot slot = slotOf({partOf({{1.8f, -0.09f, 0}, {1.81f, -0.09f, 0}, {1.8f, -0.085f, 0}})});
+  OrientedBox box{kOrigin, {Vector3{1, 0, 0}, Vector3{-1, 0.1f, 0}, Vector3{0, 0, 0.1f}}};
+  EXPECT_TRUE(boxMeetsSlot(slot, 0, kIdentity, box));
+}
+
 TEST(Collision, ASphereAroundTheFirstVertexMeets) {
   ModelSlot slot = slotOf({partOf({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}})});
   EXPECT_TRUE(sphereMeetsSlot(slot, 0, kIdentity, {0.3f, 0.3f, 0.3f}, 1));
