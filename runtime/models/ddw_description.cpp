@@ -1,6 +1,6 @@
 // Reading a multi-part description and loading its textures and parts into a slot.
-// Needs: the key-value parser, number text, the media resolver, the slots, the mesh loader,
-// decoding, the GL door.
+// Needs: the key-value parser, number text, the media resolver, the slots, the mesh loader, the
+// GL door.
 #include "models/ddw_description.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "core/number_text.h"
 #include "files/key_value_store.h"
 #include "files/media_resolver.h"
-#include "models/mesh_decoding.h"
 #include "models/mesh_loading.h"
 #include "models/model_graphics.h"
 #include "models/model_slots.h"
@@ -147,8 +146,6 @@ void loadDescription(int32_t slot, const char* path, const char* text, size_t si
     }
     part.textureA = described.textureA;
     part.textureB = described.textureB;
-    part.build();
-    computeBounds(part);
   }
 }
 

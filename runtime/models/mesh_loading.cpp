@@ -1,5 +1,5 @@
 // Loading a mesh from a model file, with the error log lines of a refused file.
-// Needs: the readers, packing of imported models, the error log, platform file access.
+// Needs: the readers, packing of imported models, decoding, the error log, platform file access.
 #include "models/mesh_loading.h"
 
 #include <new>
@@ -8,6 +8,7 @@
 #include "models/ddd_format.h"
 #include "models/ddda_reader.h"
 #include "models/imported_model.h"
+#include "models/mesh_decoding.h"
 #include "platform/error_log.h"
 #include "platform/file_access.h"
 
@@ -44,6 +45,12 @@ bool loadMeshBytes(MeshObject& mesh, const uint8_t* bytes, size_t size, const ch
   Outcome outcome;
   try {
     outcome = read(mesh, bytes, size);
+    // Decoding can need fifty times the file (a 5-byte strip record becomes three corners of
+    // 88 bytes), so running out of memory there is this file's malloc error too.
+    if (outcome == Outcome::loaded) {
+      mesh.build();
+      computeBounds(mesh);
+    }
   } catch (const std::bad_alloc&) {
     outcome = Outcome::outOfMemory;
   }

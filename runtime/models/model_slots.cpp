@@ -1,11 +1,10 @@
 // The model slot table, clearing parts and slots, and loading a slot from a file.
-// Needs: the mesh loader, the description loader, decoding, the GL door, platform file access.
+// Needs: the mesh loader, the description loader, the GL door, platform file access.
 #include "models/model_slots.h"
 
 #include <cstring>
 
 #include "models/ddw_description.h"
-#include "models/mesh_decoding.h"
 #include "models/mesh_loading.h"
 #include "models/model_graphics.h"
 #include "platform/file_access.h"
@@ -69,8 +68,6 @@ bool loadSlot(const char* path, int32_t slot) {
       !part.frames[0].packed.empty()) {
     target.loaded = 1;
     target.multiPart = 0;
-    part.build();
-    computeBounds(part);
     return true;
   }
   clearSlot(slot);
