@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "files/media_resolver.h"
@@ -109,18 +110,11 @@ void logShaderMessage(const char* text) {
 bool readShaderSource(const char* name, std::string& text) {
   text.clear();
   if (name == nullptr || name[0] == '\0') return false;
+  std::vector<uint8_t> bytes;
   std::string path = resolvedMediaName(BasicString(name));
-  platform::FileHandle file = platform::openForReading(path.c_str());
-  if (file == platform::kNoFile) return false;
-  int64_t size = platform::fileSize(file);
-  bool ok = size >= 0 && static_cast<uint64_t>(size) <= kShaderFileLimit;
-  if (ok) {
-    text.assign(static_cast<size_t>(size), '\0');
-    ok = platform::readFile(file, text.data(), text.size()) == size;
-  }
-  platform::closeFile(file);
-  if (!ok) text.clear();
-  return ok;
+  if (!platform::readWholeFile(path.c_str(), bytes, kShaderFileLimit)) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 int createShader(Varizevu3D& engine3D, int index, const char* vertexFile, const char* fragmentFile,

@@ -99,12 +99,12 @@ bool fileExists(const char* path) {
   return ::stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, uint64_t limit) {
   bytes.clear();
   FileHandle file = openForReading(path);
   if (file == kNoFile) return false;
   int64_t size = fileSize(file);
-  bool ok = size >= 0;
+  bool ok = size >= 0 && static_cast<uint64_t>(size) <= limit;
   if (ok) {
     // The size is a hint only: a file that grows or shrinks meanwhile is read to its real end.
     bytes.resize(static_cast<size_t>(size));

@@ -44,7 +44,7 @@ bool unlinkFile(const char* path);
 bool fileExists(const char* path);
 
 // Replaces bytes with the whole content of a file; false (bytes empty) when it cannot be opened
-// or read.
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes);
+// or read, or is larger than limit bytes.
+bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, uint64_t limit = UINT64_MAX);
 
 }  // namespace kestrum::platform
