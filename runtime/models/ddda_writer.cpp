@@ -188,13 +188,6 @@ ImportedFace faceOf(uint32_t colour) {
   return face;
 }
 
-void copyNormal(float out[3], uint8_t index) {
-  const NormalEntry& entry = kNormalTable[index < kNormalCount ? index : 0];
-  out[0] = entry.x;
-  out[1] = entry.y;
-  out[2] = entry.z;
-}
-
 std::optional<ImportedModel> fromFans(const MeshObject& mesh) {
   ImportedModel model;
   const std::vector<PackedVertex>& first = mesh.frames[0].packed;
@@ -240,7 +233,7 @@ std::optional<ImportedModel> fromFans(const MeshObject& mesh) {
       out.position[0] = axisValues[0][record.x];
       out.position[1] = axisValues[1][record.y];
       out.position[2] = axisValues[2][record.z];
-      copyNormal(out.normal, record.normalIndex);
+      copyNormalEntry(out.normal, record.normalIndex);
     }
   }
   return model;

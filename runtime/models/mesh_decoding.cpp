@@ -10,21 +10,7 @@
 
 namespace kestrum {
 
-namespace {
-
-void copyEntry(float out[3], uint8_t index) {
-  // Readers refuse indices past the table; the clamp only keeps a bad index harmless.
-  const NormalEntry& entry = kNormalTable[index < kNormalCount ? index : 0];
-  out[0] = entry.x;
-  out[1] = entry.y;
-  out[2] = entry.z;
-}
-
-float channel(uint32_t entry, int shift) {
-  return static_cast<float>((entry >> shift) & 0xFF) / 255.0f;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 MeshVertex decodeRecord(const MeshObject& mesh, const MeshFrame& frame, int32_t k) {
   const PackedVertex& record = frame.packed[k];
@@ -33,19 +19,12 @@ MeshVertex decodeRecord(const MeshObject& mesh, const MeshFrame& frame, int32_t 
   for (int axis = 0; axis < 3; ++axis) {
     vertex.position[axis] = (static_cast<float>(q[axis]) - frame.offset[axis]) * frame.scale[axis];
   }
-  copyEntry(vertex.normal, record.normalIndex);
-  copyEntry(vertex.tangent, record.tangentIndex);
-  copyEntry(vertex.binormal, record.binormalIndex);
+  copyNormalEntry(vertex.normal, record.normalIndex);
+  copyNormalEntry(vertex.tangent, record.tangentIndex);
+  copyNormalEntry(vertex.binormal, record.binormalIndex);
   uint32_t entry = colourEntryOf(record, mesh.colours);
-  vertex.colour = entry;
   vertex.colourIndex = record.colourIndex;
-  if (isColourless(entry)) {
-    vertex.red = vertex.green = vertex.blue = 1.0f;
-  } else {
-    vertex.red = channel(entry, 0);
-    vertex.green = channel(entry, 8);
-    vertex.blue = channel(entry, 16);
-  }
+  setVertexColour(vertex, entry);
   size_t at = static_cast<size_t>(k);
   if (at < mesh.texU.size() && at < mesh.texV.size()) {
     vertex.u = mesh.texU[at];

@@ -46,6 +46,19 @@ struct MeshVertex {
   float blue = 0;
 };
 
+// The vertex's colour and its red, green and blue from a colour entry (1, 1, 1 for a code of
+// no colour).
+inline void setVertexColour(MeshVertex& vertex, uint32_t entry) {
+  vertex.colour = entry;
+  if (isColourless(entry)) {
+    vertex.red = vertex.green = vertex.blue = 1.0f;
+    return;
+  }
+  vertex.red = static_cast<float>(entry & 0xFF) / 255.0f;
+  vertex.green = static_cast<float>((entry >> 8) & 0xFF) / 255.0f;
+  vertex.blue = static_cast<float>((entry >> 16) & 0xFF) / 255.0f;
+}
+
 static_assert(offsetof(MeshVertex, normal) == 12);
 static_assert(offsetof(MeshVertex, u) == 24);
 static_assert(offsetof(MeshVertex, red) == 76);

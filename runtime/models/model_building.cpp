@@ -59,14 +59,7 @@ void addModelInputVertex(float x, float y, float z, float u, float v, uint32_t c
   vertex.position[2] = z;
   vertex.u = u;
   vertex.v = v;
-  vertex.colour = colour;
-  if (isColourless(colour)) {
-    vertex.red = vertex.green = vertex.blue = 1.0f;
-  } else {
-    vertex.red = static_cast<float>(colour & 0xFF) / 255.0f;
-    vertex.green = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    vertex.blue = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-  }
+  setVertexColour(vertex, colour);
   input->push_back(vertex);
 }
 

@@ -115,4 +115,13 @@ uint8_t nearestNormalIndex(const float n[3]);
 // The same choice by scanning all 162 entries (what nearestNormalIndex must always agree with).
 uint8_t nearestNormalIndexByFullScan(const float n[3]);
 
+// Entry index as three floats. Readers refuse indices past the table; one that gets through
+// anyway reads entry 0 rather than past the end.
+inline void copyNormalEntry(float out[3], uint8_t index) {
+  const NormalEntry& entry = kNormalTable[index < kNormalCount ? index : 0];
+  out[0] = entry.x;
+  out[1] = entry.y;
+  out[2] = entry.z;
+}
+
 }  // namespace kestrum

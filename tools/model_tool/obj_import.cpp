@@ -226,11 +226,8 @@ void giveComputedNormals(ImportedModel& model, bool smooth) {
     for (const ImportedFace& face : split.faces) {
       ++record;  // the face's fan marker
       for (uint32_t c = 0; c < face.cornerCount; ++c, ++record) {
-        const NormalEntry& entry = kNormalTable[mesh.frames[f].packed[record].normalIndex];
-        float* normal = split.frames[f][face.firstCorner + c].normal;
-        normal[0] = entry.x;
-        normal[1] = entry.y;
-        normal[2] = entry.z;
+        copyNormalEntry(split.frames[f][face.firstCorner + c].normal,
+                        mesh.frames[f].packed[record].normalIndex);
       }
     }
   }
