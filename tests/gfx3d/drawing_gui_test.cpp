@@ -30,12 +30,6 @@ std::string at(const Projected& p) {
   return " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
 }
 
-void loadSolidSprite(const char* name, double slot, int width, int height, uint32_t colour) {
-  std::string path = scratchPath(name);
-  writeBmp(path, filledPicture(width, height, colour));
-  require(loadSprite(BasicString(path.c_str()), slot) == 1.0, std::string("loading ") + name);
-}
-
 void axesAndPoint() {
   startEngine3D();
   begin3D(1, 1000, 60);
@@ -60,8 +54,8 @@ void axesAndPoint() {
   require(colour[0] == 0 && colour[1] == 0 && colour[2] == 1, "the colour is left blue");
 
   // Grey textures on both units would darken the point if either stayed on.
-  loadSolidSprite("grey_a.bmp", 1, 8, 8, 0x404040);
-  loadSolidSprite("grey_b.bmp", 2, 8, 8, 0x404040);
+  loadSolidSprite("grey_a.bmp", 1, 0x404040);
+  loadSolidSprite("grey_b.bmp", 2, 0x404040);
   clearScreen();
   setCamera(0, 0, 100, 0, 0, 0);
   setModelTextures(1, 2);
@@ -112,7 +106,7 @@ void requireCentredOn(const LitBox& box, const Projected& p, const std::string& 
 
 void billboardAndText() {
   startEngine3D();
-  loadSolidSprite("white.bmp", 3, 16, 16, 0xFFFFFF);
+  loadSolidSprite("white.bmp", 3, 0xFFFFFF, 16, 16);
   // A font whose every cell is a solid 8 x 8 square.
   std::string font = scratchPath("block_font.bmp");
   writeBmp(font, filledPicture(128, 64, 0xFFFFFF));

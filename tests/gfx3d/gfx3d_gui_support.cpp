@@ -117,4 +117,16 @@ void runGameWithoutMultitexture(void (*body)()) {
   runGame("3D", body);
 }
 
+void loadSolidSprite(const char* name, double slot, uint32_t colour, int width, int height) {
+  std::string path = scratchPath(name);
+  writeBmp(path, filledPicture(width, height, colour));
+  require(loadSprite(BasicString(path.c_str()), slot) == 1.0, std::string("loading ") + name);
+}
+
+GLint integerState(GLenum which) {
+  GLint value[4] = {-1, -1, -1, -1};
+  glGetIntegerv(which, value);
+  return value[0];
+}
+
 }  // namespace kestrum::testing

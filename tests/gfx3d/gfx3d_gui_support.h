@@ -58,6 +58,12 @@ bool closeColours(int32_t actual, int32_t expected, int tolerance);
 // Whether this run hides multitexturing (and with it the buffer objects) from the runtime: the
 // GUI tests of model drawing run once with the driver's extensions and once without.
 bool multitextureHidden();
+
+// A sprite of one colour (8 x 8 unless sized), written as a BMP in the scratch folder and loaded
+// into slot; checked.
+void loadSolidSprite(const char* name, double slot, uint32_t colour, int width = 8, int height = 8);
+// The first value of an integer GL state (room is made for the four some states have).
+GLint integerState(GLenum which);
 // Runs the game with GL_ARB_multitexture hidden by the driver itself (no hook in the runtime).
 [[noreturn]] void runGameWithoutMultitexture(void (*body)());
 

@@ -127,18 +127,6 @@ TEST(ModelDrawingGui, FramesAndBlendsFromClientArrays) {
 
 // --- The GL state handed back ----------------------------------------------------------------
 
-void loadSolidSprite(const char* name, double slot, uint32_t colour) {
-  std::string path = scratchPath(name);
-  writeBmp(path, filledPicture(8, 8, colour));
-  require(loadSprite(BasicString(path.c_str()), slot) == 1.0, std::string("loading ") + name);
-}
-
-GLint integerState(GLenum which) {
-  GLint value = -1;
-  glGetIntegerv(which, &value);
-  return value;
-}
-
 GLint environmentMode() {
   GLint mode = -1;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);

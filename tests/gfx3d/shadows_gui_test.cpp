@@ -368,12 +368,6 @@ TEST(ShadowsGui, ACasterOutOfViewStillShadowsWhatIsInView) {
 
 // --- The pass itself -------------------------------------------------------------------------
 
-GLint integerState(GLenum which) {
-  GLint value[4] = {-1, -1, -1, -1};
-  glGetIntegerv(which, value);
-  return value[0];
-}
-
 std::vector<GLint> viewport() {
   std::vector<GLint> box(4);
   glGetIntegerv(GL_VIEWPORT, box.data());

@@ -29,12 +29,6 @@ constexpr int kColour = 0xE09030;      // red 0x30, green 0x90, blue 0xE0
 constexpr int kFlatNormal = 0xFF8080;  // (128, 128, 255): the normal (0, 0, 1)
 constexpr int kBallColour = 0xC08030;
 
-void loadSolidSprite(const char* name, int slot, uint32_t colour) {
-  std::string path = scratchPath(name);
-  writeBmp(path, filledPicture(8, 8, colour));
-  require(loadSprite(BasicString(path.c_str()), slot) == 1.0, std::string("loading ") + name);
-}
-
 void startScene(double eyeZ) {
   startEngine3D();
   begin3D(1, 1000, 60);
